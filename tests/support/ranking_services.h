@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/accounts/orlim_helper.h"
+#include "platform/events/varda_helper.h"
+
 namespace test {
 
 // A time of a season document, in the form the documents keep it.
@@ -26,6 +29,12 @@ inline nlohmann::json DeveloperRoute(int port, const std::string& route, const n
     auto answer = client.Post("/developer/" + route, body.dump(), "application/json");
     EXPECT_TRUE(answer && answer->status == 200) << route << ": " << (answer ? answer->body : "no answer");
     return answer ? nlohmann::json::parse(answer->body, nullptr, false) : nlohmann::json();
+}
+
+// The game is signed in to the services and their events' refresh has ended well.
+inline bool EventServicesReady() {
+    return platform::orlim::OrlimHelper::Instance().IsReady() &&
+           platform::varda::VardaHelper::Instance().CurrentState() == platform::varda::VardaState::Ready;
 }
 
 // Moves the services' clock on by `seconds`; answers its time now.

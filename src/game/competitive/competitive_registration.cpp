@@ -1,6 +1,7 @@
 #include "game/competitive/competitive_registration.h"
 
 #include "foundation/scene/asset_pool.h"
+#include "foundation/storage/player_prefs.h"
 #include "game/competitive/race_entry.h"
 #include "game/competitive/race_manager.h"
 #include "game/competitive/race_popups.h"
@@ -20,6 +21,7 @@
 #include "host/animation/animator_component.h"
 #include "host/controls/selectable.h"
 #include "host/core/app.h"
+#include "host/core/scheduler.h"
 #include "host/prefab/prefab.h"
 #include "host/render/graphics.h"
 #include "host/render/particles.h"
@@ -276,9 +278,18 @@ class VardaRushOpenCheck : public ui::BaseCheckablePopup {
 host::Task<> TimedSubmit(std::string name, bool rush) {
     ANRLoggingTimeTracker::Scope tracker(name);
     if (rush)
-        co_await VardaRushManager::Instance().Submit();
+        co_await VardaRushManager::Instance().SubmitWonLevels();
     else
-        co_await VardaRaceManager::Instance().Submit();
+        co_await VardaRaceManager::Instance().SubmitWonLevels();
+}
+
+// The won level's points go out once the win's commit has kept them: a kill before it leaves the
+// services as untold as the level is uncleared.
+host::Task<> SubmitOnceKept() {
+    if (foundation::StoredPreferences().SavesHeld())
+        co_await host::WaitUntil([] { return !foundation::StoredPreferences().SavesHeld(); });
+    host::App::Get().Tasks().Start(TimedSubmit("VardaRushManager.Instance.Submit", true));
+    host::App::Get().Tasks().Start(TimedSubmit("VardaRaceManager.Instance.Submit", false));
 }
 
 // The fail popup's height over the page's middle while it carries the race banner.
@@ -301,14 +312,14 @@ void ShowRaceBanner(const host::Handle<host::Node>& place, const char* where, gl
 
 void RegisterSeams(host::App& app) {
     auto& end = app.Service<LevelEndSeam>();
-    // A won level counts for the star rush and then the race, once the team's score and the
-    // leaderboard's upload are on their way; neither is awaited.
-    end.reported.Add(
-        {.feature = kFeature, .order = 300, .run = [](int) {
-             host::App::Get().Tasks().Start(TimedSubmit("VardaRushManager.Instance.Submit", true));
-             host::App::Get().Tasks().Start(TimedSubmit("VardaRaceManager.Instance.Submit", false));
-             return host::Task<>::Done();
-         }});
+    // A won level counts for the star rush and then the race: kept with the win, sent after its
+    // commit; neither submit is awaited.
+    end.won.Add({.feature = kFeature, .order = 700, .run = [](LevelWin) {
+                     VardaRushManager::KeepWonLevel();
+                     VardaRaceManager::KeepWonLevel();
+                     host::App::Get().Tasks().Start(SubmitOnceKept());
+                     return host::Task<>::Done();
+                 }});
     end.clear.Add({.feature = kFeature, .order = 400, .show = [](ClearPopup& popup) {
                        ShowRaceBanner(popup.raceBanner, "clear_popup", {0, -160});
                    }});

@@ -7,6 +7,7 @@
 #include "foundation/network/network_checker.h"
 #include "foundation/storage/player_prefs.h"
 #include "game/competitive/competitive_view.h"
+#include "game/competitive/won_level_points.h"
 #include "game/economy/progress/player_info.h"
 #include "host/core/app.h"
 #include "platform/analytics/analytics.h"
@@ -38,6 +39,8 @@ std::optional<std::pair<std::string, std::string>> SeasonAndGroup(const VardaRac
         return std::nullopt;
     return std::pair{data.RankingDocument->RankingUniqueId(), data.LeaderboardData->groupId};
 }
+
+constexpr WonLevelPoints kWonPoints{VardaRaceManager::WonLevelPointsKey, VardaRaceManager::ProgressInGameKey};
 
 int StoredInt(const char* key) {
     return PlayerPrefsHelper::GetInt(key);
@@ -73,6 +76,7 @@ VardaRaceManager::VardaRaceManager() {
     rewardInfos_[2] = {RewardInfo::InfiniteHeart(30), RewardInfo::InfiniteRocket(15),
                        RewardInfo::InfiniteBomb(15)};
     rewardInfos_[3] = {RewardInfo::InfiniteHeart(15), RewardInfo::InfiniteRocket(15)};
+    CurrentProgressInGame = kWonPoints.StoredProgress();
 }
 
 const RewardList* VardaRaceManager::RewardsOf(int rank) const {
@@ -105,6 +109,7 @@ host::Task<> VardaRaceManager::Initialize() {
         if (const VardaRaceItemData* mine = VardaRaceDataHelper::GetMyItemData(data->LeaderboardData))
             PrevRank = mine->Rank();
     co_await SettlePaidRace();
+    co_await SubmitWonLevels();
 }
 
 host::Task<> VardaRaceManager::SettlePaidRace() {
@@ -124,12 +129,31 @@ host::Task<> VardaRaceManager::SettlePaidRace() {
 }
 
 host::Task<> VardaRaceManager::Submit() {
-    if (!IsAvailableLevel() || !VardaRaceHelper::IsRegistered()) co_return;
-    const std::optional<LeaderboardData> leaderboard = co_await VardaRaceHelper::SubmitAsync();
-    if (!leaderboard) co_return;
+    KeepWonLevel();
+    co_await SubmitWonLevels();
+}
+
+void VardaRaceManager::KeepWonLevel() {
+    if (!IsAvailableLevel() || !VardaRaceHelper::IsRegistered()) return;
     if (const platform::varda::IVardaUser* user = VardaRaceHelper::User())
-        CurrentProgressInGame += user->SubmitScoreDelta();
-    SetCurrentSeasonClearLevelCount(CurrentSeasonClearLevelCount() + 1);
+        kWonPoints.Keep(user->SubmitScoreDelta());
+}
+
+host::Task<> VardaRaceManager::SubmitWonLevels() {
+    if (!kWonPoints.Waiting() || !VardaRaceHelper::IsRegistered()) co_return;
+    if (!IsAvailableLevel() || !VardaRaceHelper::GetMyData()) {
+        kWonPoints.Forget();
+        co_return;
+    }
+    (void)co_await VardaRaceHelper::SubmitAsync({}, [this] {
+        const int points = kWonPoints.Take(CurrentProgressInGame);
+        if (points > 0) SetCurrentSeasonClearLevelCount(CurrentSeasonClearLevelCount() + points);
+        return points;
+    });
+}
+
+void VardaRaceManager::ResetProgressInLevel() {
+    kWonPoints.TakenIn(CurrentProgressInGame);
 }
 
 void VardaRaceManager::RemoveView(CompetitiveView& view) {

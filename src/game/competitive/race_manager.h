@@ -13,6 +13,11 @@
 //   without paying.
 // - At start-up a mark whose race the server no longer lists (the confirm went through before a
 //   kill) finishes the reset.
+//
+// A won level's point is counted once with its clear: the win's commit keeps it (`KeepWonLevel`),
+// `SubmitWonLevels` moves it into the race's score in one commit with the level's progress that
+// the race button takes in, before the score is sent, and a start after a kill sends what was
+// kept and not sent.
 
 #include <map>
 #include <optional>
@@ -57,6 +62,8 @@ class VardaRaceManager : public host::Counted {
     static constexpr const char* CheckedProgressFinishKey = "RACE_CHECKED_PROGRESS_FINISH";
     static constexpr const char* HaveEverSeenTutorialPopupKey = "VARDA_RACE_HAVE_EVER_SEEN_TUTORIAL";
     static constexpr const char* PaidMarkKey = "RACE_PAID_REWARD_MARK";
+    static constexpr const char* WonLevelPointsKey = "RACE_WON_LEVEL_POINTS";
+    static constexpr const char* ProgressInGameKey = "RACE_PROGRESS_IN_GAME";
     static constexpr const char* EnterPopupName = "VardaRaceEnterPopup";
     static constexpr const char* kRewardPlace = "event_ririvuvez";
 
@@ -79,8 +86,15 @@ class VardaRaceManager : public host::Counted {
     VardaRaceItemData* MyItemData() const;
 
     host::Task<> Initialize();
+    // A won level: its point kept, then sent.
     host::Task<> Submit();
-    void ResetProgressInLevel() { CurrentProgressInGame = 0; }
+    // Keeps a won level's point for the race, in the commit of the saves around it.
+    static void KeepWonLevel();
+    // Adds the kept points to the race's score and the level's progress, then sends the score;
+    // points of a player in no race are let go.
+    host::Task<> SubmitWonLevels();
+    // The race button has taken in the level's progress.
+    void ResetProgressInLevel();
     void AddView(CompetitiveView& view) { views_.push_back(&view); }
     void RemoveView(CompetitiveView& view);
     void SendRedraw();

@@ -391,10 +391,12 @@ host::Task<JoinResultType> VardaRaceHelper::JoinAsync(Token token) {
                                                         std::move(token));
 }
 
-host::Task<std::optional<LeaderboardData>> VardaRaceHelper::SubmitAsync(Token token) {
+host::Task<std::optional<LeaderboardData>> VardaRaceHelper::SubmitAsync(Token token,
+                                                                        std::function<int()> take) {
     InFlight counted(&RaceHelperState::submittingCount);
     co_return co_await WithCancellation<std::optional<LeaderboardData>>(
-        [](IVardaUser& user) { return Service().Submit(user); }, "Submit", std::nullopt, std::move(token));
+        [take = std::move(take)](IVardaUser& user) { return Service().Submit(user, take); }, "Submit",
+        std::nullopt, std::move(token));
 }
 
 host::Task<> VardaRaceHelper::SubmitWithoutIncreaseScore() {

@@ -15,6 +15,7 @@
 //   unless the document's "goal" is a whole number), the least score that may claim a reward per
 //   tier, and the rank texts.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -159,7 +160,9 @@ class VardaRaceHelper {
     static host::Task<std::optional<LeaderboardData>> GetLeaderboardDataAsync(bool forceUpdate,
                                                                               Token token = {});
     static host::Task<JoinResultType> JoinAsync(Token token = {});
-    static host::Task<std::optional<LeaderboardData>> SubmitAsync(Token token = {});
+    // `take`, when given, hands over the points to add (see `VardaHelperImpl::Submit`).
+    static host::Task<std::optional<LeaderboardData>> SubmitAsync(Token token = {},
+                                                                  std::function<int()> take = {});
     static host::Task<> SubmitWithoutIncreaseScore();
     static host::Task<std::optional<platform::varda::RewardInfo>> GetRewardsInfoAsync(Token token = {});
     static host::Task<std::optional<ReceiveRewardResult>> ReceiveRewardAsync(Token token = {});

@@ -9,6 +9,7 @@
 #include "foundation/storage/player_prefs.h"
 #include "foundation/time/server_time.h"
 #include "game/competitive/competitive_view.h"
+#include "game/competitive/won_level_points.h"
 #include "game/economy/progress/player_info.h"
 #include "host/animation/animator_component.h"
 #include "host/animation/tween.h"
@@ -27,6 +28,8 @@ namespace {
 
 using foundation::Debugger;
 using platform::varda::RankingDocument;
+
+constexpr WonLevelPoints kWonPoints{VardaRushManager::WonLevelPointsKey, VardaRushManager::ProgressInGameKey};
 
 host::DateTime ClientNow() {
     return foundation::ClientTime::Instance().GetClientTime(false).ToLocalTime();
@@ -65,6 +68,7 @@ VardaRushManager::VardaRushManager() {
                        RewardInfo::SpellBook(1)};
     for (int rank = 4; rank <= 10; ++rank)
         rewardInfos_[rank] = {RewardInfo::Rocket(1), RewardInfo::Bomb(1), RewardInfo::SpellBook(1)};
+    CurrentProgressInGame = kWonPoints.StoredProgress();
 }
 
 const RewardList* VardaRushManager::GetRewardOrNull(int rank) const {
@@ -95,6 +99,7 @@ host::Task<> VardaRushManager::Initialize() {
             ForgetMark();
         }
     }
+    co_await SubmitWonLevels();
 }
 
 host::Task<std::optional<RankingDocument>> VardaRushManager::GetTargetRankingAsync() {
@@ -134,17 +139,34 @@ host::Task<bool> VardaRushManager::NeedShowTutorial() {
 }
 
 host::Task<> VardaRushManager::Submit() {
-    if (!IsAvailableLevel() || !VardaRushHelper::IsRegistered()) co_return;
-    if (co_await IsJoinable()) {
+    KeepWonLevel();
+    co_await SubmitWonLevels();
+}
+
+void VardaRushManager::KeepWonLevel() {
+    if (!IsAvailableLevel() || !VardaRushHelper::IsRegistered()) return;
+    if (const platform::varda::IVardaUser* user = VardaRushHelper::User())
+        kWonPoints.Keep(user->SubmitScoreDelta());
+}
+
+host::Task<> VardaRushManager::SubmitWonLevels() {
+    if (!kWonPoints.Waiting() || !VardaRushHelper::IsRegistered()) co_return;
+    if (IsAvailableLevel() && co_await IsJoinable()) {
         (void)co_await VardaRushHelper::Join();
         co_await LogEventIn();
         FirstJoin = true;
     } else {
         FirstJoin = false;
     }
-    if (co_await VardaRushHelper::Submit())
-        if (const platform::varda::IVardaUser* user = VardaRushHelper::User())
-            CurrentProgressInGame += user->SubmitScoreDelta();
+    if (!IsAvailableLevel() || !VardaRushHelper::GetMyData()) {
+        kWonPoints.Forget();
+        co_return;
+    }
+    (void)co_await VardaRushHelper::Submit([this] { return kWonPoints.Take(CurrentProgressInGame); });
+}
+
+void VardaRushManager::ResetProgressInLevel() {
+    kWonPoints.TakenIn(CurrentProgressInGame);
 }
 
 host::Task<> VardaRushManager::LogEventIn() {

@@ -9,6 +9,11 @@
 // A confirm that failed keeps the mark and the season's data, so a later claim (or the next
 // start, `Initialize`) confirms again and pays nothing; a mark whose season the server no longer
 // lists is dropped at the next start.
+//
+// A won level's stars are counted once with its clear: the win's commit keeps them
+// (`KeepWonLevel`), `SubmitWonLevels` joins when the season is open to the player, and moves them
+// into the score in one commit with the level's progress that the rush button takes in, before
+// the score is sent; a start after a kill sends what was kept and not sent.
 
 #include <map>
 #include <optional>
@@ -59,6 +64,8 @@ class VardaRushManager : public host::Counted {
     static constexpr const char* RankingTierKey = "STAR_RUSH_GROUP_TIER";
     static constexpr const char* JoinIndexKey = "STAR_RUSH_GROUP_JOIN_INDEX";
     static constexpr const char* PaidMarkKey = "STAR_RUSH_PAID_REWARD_MARK";
+    static constexpr const char* WonLevelPointsKey = "STAR_RUSH_WON_LEVEL_POINTS";
+    static constexpr const char* ProgressInGameKey = "STAR_RUSH_PROGRESS_IN_GAME";
     static constexpr const char* kRewardPlace = "event_starrush";
 
     static VardaRushManager& Instance();
@@ -85,10 +92,17 @@ class VardaRushManager : public host::Counted {
     host::Task<bool> IsJoinable();
     host::Task<bool> NeedShowOpenPopup();
     host::Task<bool> NeedShowTutorial();
+    // A won level: its stars kept, then sent.
     host::Task<> Submit();
+    // Keeps the stars of the level being played, in the commit of the saves around it.
+    static void KeepWonLevel();
+    // Joins when the season is open to the player, adds the kept stars to the score and the
+    // level's progress, then sends the score; stars of a player in no season are let go.
+    host::Task<> SubmitWonLevels();
     host::Task<> LogEventIn();
     host::Task<> LogEventResult();
-    void ResetProgressInLevel() { CurrentProgressInGame = 0; }
+    // The rush button has taken in the level's progress.
+    void ResetProgressInLevel();
     void AddView(CompetitiveView& view) { views_.push_back(&view); }
     void RemoveView(CompetitiveView& view);
     const std::vector<CompetitiveView*>& Views() const noexcept { return views_; }

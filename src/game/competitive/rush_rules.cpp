@@ -177,14 +177,14 @@ host::Task<platform::varda::JoinResultType> VardaRushHelper::Join() {
     co_return result;
 }
 
-host::Task<bool> VardaRushHelper::Submit() {
-    co_return co_await SubmitInternal();
+host::Task<bool> VardaRushHelper::Submit(std::function<int()> take) {
+    co_return co_await SubmitInternal(std::move(take));
 }
 
-host::Task<bool> VardaRushHelper::SubmitInternal() {
+host::Task<bool> VardaRushHelper::SubmitInternal(std::function<int()> take) {
     host::Ref<IVardaUser> user = HeldUser();
     std::optional<LeaderboardData> leaderboard;
-    if (user) leaderboard = co_await Service().Submit(*user);
+    if (user) leaderboard = co_await Service().Submit(*user, std::move(take));
     State().onSubmit.Emit(leaderboard);
     co_return leaderboard.has_value();
 }

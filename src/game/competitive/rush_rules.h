@@ -13,6 +13,7 @@
 //   runs, shared with the leaderboard and the league), the current level, the reward pictures
 //   and the click sound.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -82,8 +83,9 @@ class VardaRushHelper {
     static host::Task<std::optional<platform::varda::RankingDocument>> GetTargetRanking();
     static host::Task<std::optional<std::vector<platform::varda::RankingDocument>>> GetRankings();
     static host::Task<platform::varda::JoinResultType> Join();
-    static host::Task<bool> Submit();
-    static host::Task<bool> SubmitInternal();
+    // `take`, when given, hands over the points to add (see `VardaHelperImpl::Submit`).
+    static host::Task<bool> Submit(std::function<int()> take = {});
+    static host::Task<bool> SubmitInternal(std::function<int()> take = {});
     static host::Task<> SubmitWithoutIncreaseScore();
     static host::Task<std::optional<platform::varda::LeaderboardData>> GetLeaderboardData();
     static host::Task<std::optional<platform::varda::RewardInfo>> GetRewardsInfo();

@@ -284,7 +284,7 @@ host::Task<> RushButton::GainAnimation() {
 
 void RushButton::OnComplete() {
     Manager().PrevRank = myData ? myData->rank : 0;
-    Manager().CurrentProgressInGame = 0;
+    Manager().ResetProgressInLevel();
 }
 
 // ---- RushPopupCore

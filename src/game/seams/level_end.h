@@ -4,8 +4,8 @@
 //
 // - `reported`: the online services told of a level won, as soon as its play has ended (not for
 //   the solver's plays): one background chain, each step awaited before the next, so the team's
-//   score reaches its service before the leaderboard's upload and both before the events'
-//   submits. Nothing in the end sequence waits for the chain. A step is handed the level the
+//   score reaches its service before the leaderboard's upload and both before the league's
+//   crown. Nothing in the end sequence waits for the chain. A step is handed the level the
 //   player has now reached (the won level's zero-based index plus 2), sent as both scores.
 // - `won`: the play page's end sequence of a level won by play (not forced), after the
 //   congratulation and bonus time and before the clear popup: counters, and a popup of their own
@@ -13,7 +13,8 @@
 //   function, taking what it needs by value. What the steps save goes out in one commit with the
 //   bonus coins and the note that the level waits for its clear, once the clear popup is queued
 //   (see `clear_popup.h`); a step that leaves something in memory for the main page to take in
-//   stores it there too, so that a kill before the main page loses none of the win.
+//   stores it there too, so that a kill before the main page loses none of the win; what it tells
+//   the services goes once that commit is made (the race's and the star rush's points).
 // - `clear`: the clear popup opens. `book` runs where the popup books the clear (`firstClear`:
 //   the level was not cleared before), `show` once the popup is filled, for a feature's row or
 //   banner; the race banner is hidden before the shows. A start after a kill on the popup runs

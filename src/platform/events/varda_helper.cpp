@@ -333,8 +333,9 @@ host::Task<std::optional<RegisterResult>> VardaHelperImpl::Register(IVardaUser& 
     co_return std::move(answer.record);
 }
 
-host::Task<std::optional<LeaderboardData>> VardaHelperImpl::Submit(IVardaUser& user) {
-    const auto sent = co_await SubmitScore(user);
+host::Task<std::optional<LeaderboardData>> VardaHelperImpl::Submit(IVardaUser& user,
+                                                                   std::function<int()> take) {
+    const auto sent = co_await SubmitScore(user, std::move(take));
     if (!sent) co_return std::nullopt;
     if (auto* data = GetMyData(user)) {
         // What was sent is accepted; points added while the answer was on its way are not.
@@ -350,11 +351,20 @@ host::Task<std::optional<LeaderboardData>> VardaHelperImpl::SubmitInternal(IVard
     co_return std::move(sent->first);
 }
 
-host::Task<std::optional<std::pair<LeaderboardData, int>>> VardaHelperImpl::SubmitScore(IVardaUser& user) {
+host::Task<std::optional<std::pair<LeaderboardData, int>>> VardaHelperImpl::SubmitScore(
+    IVardaUser& user, std::function<int()> take) {
     const host::Ref<VardaMyData> data = myDataStorage_.GetMyDataRef(user.Key());
     if (!data) co_return std::nullopt;
-    if (data->score - data->lastSubmittedScore < user.AllowedLocalServerScoreDiffWithBackup())
+    const bool room = data->score - data->lastSubmittedScore < user.AllowedLocalServerScoreDiffWithBackup();
+    if (take) {
+        // The points change hands in one commit, made before anything is sent.
+        const auto hold = foundation::StoredPreferences().HoldSaves();
+        const int points = take();
+        if (room && points > 0) data->AppendScore(points);
+        myDataStorage_.Save();
+    } else if (room) {
         data->AppendScore(user.SubmitScoreDelta());
+    }
     // Every way out below keeps the raised score.
     if (!co_await AccountReady()) {
         myDataStorage_.Save();

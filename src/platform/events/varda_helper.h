@@ -11,12 +11,15 @@
 //   refreshes again (at most once every `kRetryRefreshSeconds`) and waits for that refresh.
 // - `Submit` adds the user's delta to the local score before anything is sent and saves it when
 //   the request fails, so clears made offline reach the server with the next successful submit
-//   (the whole score is sent each time; the server keeps the highest).
+//   (the whole score is sent each time; the server keeps the highest). Given `take`, it adds the
+//   points `take` hands over instead (the caller lets its own record of them go there), and saves
+//   the raised score with that in one commit before it sends anything.
 // - The seasons on offer are cached for 1 s and each event's group leaderboard for 30 s, so any
 //   number of reads within that time make one request.
 // - Answers' texts are compared exactly (case included).
 // - Everything runs on the main thread's frame loop.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -125,7 +128,7 @@ class VardaHelperImpl : public host::Counted {
     host::Task<std::optional<RankingDocument>> GetTargetRanking(IVardaUser& user);
     host::Task<JoinResultType> Join(IVardaUser& user);
     host::Task<std::optional<LeaderboardData>> GetLeaderboardData(IVardaUser& user);
-    host::Task<std::optional<LeaderboardData>> Submit(IVardaUser& user);
+    host::Task<std::optional<LeaderboardData>> Submit(IVardaUser& user, std::function<int()> take = {});
     host::Task<std::optional<LeaderboardData>> SubmitInternal(IVardaUser& user);
     host::Task<std::optional<LeaderboardData>> SubmitWithoutIncreaseScore(IVardaUser& user,
                                                                           bool ignoreVardaState);
@@ -179,7 +182,8 @@ class VardaHelperImpl : public host::Counted {
     // The leaderboard of a submit's answer, put into the user's cache.
     std::optional<LeaderboardData> KeepSubmitted(IVardaUser& user, const SubmitResult& answer);
     // Sends the local score; answers the leaderboard and the score sent.
-    host::Task<std::optional<std::pair<LeaderboardData, int>>> SubmitScore(IVardaUser& user);
+    host::Task<std::optional<std::pair<LeaderboardData, int>>> SubmitScore(IVardaUser& user,
+                                                                           std::function<int()> take = {});
 
     Environment environment_;
     std::map<std::string, LeaderboardCache> leaderboardCaches_;

@@ -681,10 +681,10 @@ TEST_F(RaceStalls, TheRaceScreensFetchAndAWonLevelsSubmitsThatStallAreReportedBy
     TapPopup("VardaRaceProgressPopup/Root/TopUi/Close");
     ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); })) << Why();
 
-    // A won level's report starts both submits and awaits neither.
+    // A won level's step starts both submits and awaits neither.
     logs->Clear();
-    for (const game::ReportStep& step : game::LevelEndSeam::Get().reported.Entries())
-        if (step.feature == "competitive") Await(step.run(33));
+    for (const game::WinStep& step : game::LevelEndSeam::Get().won.Entries())
+        if (step.feature == "competitive") Await(step.run(game::LevelWin{.levelIndex = 32}));
     stalled = stalled + 3;
     ASSERT_TRUE(FramesUntil([this] { return Slow().size() == 2; })) << Why();
     std::vector<std::string> slow = Slow();

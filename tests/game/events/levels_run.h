@@ -4,6 +4,7 @@
 // bundle offer and the ready popup) and won by taps.
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "custom/rules/entities/pieces.h"
@@ -28,8 +29,8 @@ class LevelsRun : public road_test::RoadRun {
     explicit LevelsRun(host::DateTime day = {2030, 6, 4, 12, 0, 0, host::DateTimeKind::Utc}) : day_(day) {}
 
     // Starts on the main page with `cleared` levels behind the player, the day's greetings seen
-    // and the win streak at `streak`, shown as it is.
-    void StartAt(int cleared, int streak = 0) {
+    // and the win streak at `streak`, shown as it is; `seen` marks what else an earlier run saw.
+    void StartAt(int cleared, int streak = 0, const std::function<void()>& seen = {}) {
         Launch();
         ASSERT_TRUE(WaitForTaps());
         game::PlayerInfo::SetHighestClearedLevelIndex(cleared);
@@ -43,6 +44,7 @@ class LevelsRun : public road_test::RoadRun {
         game::WinStreakController::SetCurrentWinStreak(streak);
         foundation::IntPlayerPrefs{"WIN_STREAK_LAST_SHOWN_PROGRESS_ON_BUTTON"}.Set(streak);
         foundation::IntPlayerPrefs{"WIN_STREAK_LAST_SHOWN_PROGRESS_ON_POPUP"}.Set(streak);
+        if (seen) seen();
         Relaunch();
         ASSERT_TRUE(FramesUntil([this] { return MainPageReady(); })) << TopPopup();
     }

@@ -74,9 +74,9 @@ TEST(RegisterFeatures, FillsEachSeamInTheGamesOrderOnce) {
     EXPECT_TRUE(settings.confirmSignOut && settings.signedOut);
 
     const auto& end = game::LevelEndSeam::Get();
-    EXPECT_EQ(end.reported.Features(), (Names{"team", "leaderboard", "competitive", "competitive"}));
+    EXPECT_EQ(end.reported.Features(), (Names{"team", "leaderboard", "competitive"}));
     EXPECT_EQ(end.won.Features(), (Names{"main_page", "daily_mission", "piggy_bank", "episodes",
-                                         "season_pass", "collect_block"}));
+                                         "season_pass", "collect_block", "competitive"}));
     EXPECT_EQ(end.clear.Features(), (Names{"win_streak", "collect_block", "episodes", "competitive"}));
     EXPECT_EQ(end.fail.Features(), (Names{"collect_block", "win_streak", "competitive"}));
     EXPECT_EQ(end.stakes.Features(), (Names{"collect_block", "win_streak"}));
