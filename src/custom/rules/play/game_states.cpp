@@ -290,23 +290,23 @@ void CustomAfterPlayGameState::OnEnterState(IPlayGameController& controller, Sta
         CancelJob();
     }
     Trace("AfterPlayGameState.ActivateStep START!");
-    std::shared_ptr<Job> job = TakeJob(controller.CancellationToken());
+    host::Ref<Job> job = TakeJob(controller.CancellationToken());
     job_ = job;
     RunSteps(controller, std::move(job));
 }
 
-std::shared_ptr<CustomAfterPlayGameState::Job> CustomAfterPlayGameState::TakeJob(
+host::Ref<CustomAfterPlayGameState::Job> CustomAfterPlayGameState::TakeJob(
     const host::CancellationToken& board) {
-    std::shared_ptr<Job> spare = std::exchange(spare_, nullptr);
+    host::Ref<Job> spare = std::exchange(spare_, nullptr);
     // A spare still held by its ending run, cancelled since, or of another board is not taken.
-    if (spare && spare.use_count() == 1 && !spare->source.IsCancellationRequested() && spare->parent == board)
+    if (spare && spare->RefCount() == 1 && !spare->source.IsCancellationRequested() && spare->parent == board)
         return spare;
-    return std::make_shared<Job>(board);
+    return host::MakeRef<Job>(board);
 }
 
 void CustomAfterPlayGameState::Dispose() {
     AfterPlayGameState::Dispose();
-    spare_.reset();
+    spare_.Reset();
     if (!job_) return;
     Trace("AfterPlayGameState.Dispose");
     CancelJob();
@@ -314,7 +314,7 @@ void CustomAfterPlayGameState::Dispose() {
 
 void CustomAfterPlayGameState::CancelJob() {
     auto cancelled = std::move(job_);
-    job_.reset();
+    job_.Reset();
     cancelled->source.Cancel();
 }
 
@@ -351,7 +351,7 @@ std::optional<bool> MissionsAsLeftBy(const AfterMatchStep* step) {
 // Most steps have nothing to wait for and end at once, so a pass usually runs through without a
 // routine; the list stays the same while the job runs (only a simulated board's clone trims its
 // own, before it plays) and each step is held while it runs.
-void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::shared_ptr<Job> own) {
+void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, host::Ref<Job> own) {
     const host::Ref<CustomAfterPlayGameState> self = host::RefOf(*this);
     const host::Ref<IPlayGameController> board = host::RefOf(controller);
     // However the job ends here, it lets go of its own source, and only of its own; one handed to
@@ -403,7 +403,7 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::sh
             idle = idle || (step && !step->ActsOnBoard());
             missionsCompleted = MissionsAsLeftBy(step.Get());
             if (!GoesOnAfter(controller, own, result)) {
-                if (job_ == own) job_.reset();
+                if (job_ == own) job_.Reset();
                 return;
             }
         }
@@ -413,23 +413,23 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, std::sh
         Trace("AfterPlayGameState.ActivateStep Operation Cancelled");
     } catch (...) {
         // As a routine's failure would be: logged by the board's scope.
-        if (!handed && own && job_ == own) job_.reset();
+        if (!handed && own && job_ == own) job_.Reset();
         controller.Tasks().Start(host::Task<>::FromError(std::current_exception()));
         return;
     }
-    if (!handed && own && job_ == own) job_.reset();
+    if (!handed && own && job_ == own) job_.Reset();
 }
 
-host::Task<> CustomAfterPlayGameState::FinishSteps(IPlayGameController& controller, std::shared_ptr<Job> own,
+host::Task<> CustomAfterPlayGameState::FinishSteps(IPlayGameController& controller, host::Ref<Job> own,
                                                    host::Ref<AfterMatchStep> step,
                                                    host::Task<StepResult> running, std::size_t at,
                                                    FrameBudget budget) {
     // However the job ends, it lets go of its own source, and only of its own.
     struct Release {
         CustomAfterPlayGameState& state;
-        const std::shared_ptr<Job>& own;
+        const host::Ref<Job>& own;
         ~Release() {
-            if (state.job_ == own) state.job_.reset();
+            if (state.job_ == own) state.job_.Reset();
         }
     } release{*this, own};
     const host::CancellationToken token = own->source.Token();
@@ -468,11 +468,11 @@ host::Task<> CustomAfterPlayGameState::FinishSteps(IPlayGameController& controll
     }
 }
 
-bool CustomAfterPlayGameState::GoesOnAfter(IPlayGameController& controller, const std::shared_ptr<Job>& own,
+bool CustomAfterPlayGameState::GoesOnAfter(IPlayGameController& controller, const host::Ref<Job>& own,
                                            StepResult result) {
     if (own->source.IsCancellationRequested()) return false;
     if (result == StepResult::GAME_OVER) {
-        if (job_ == own) job_.reset();
+        if (job_ == own) job_.Reset();
         ForcedParam forced(true);
         controller.PushState(GameStateIndex::FAIL, &forced);
         return false;
@@ -481,10 +481,13 @@ bool CustomAfterPlayGameState::GoesOnAfter(IPlayGameController& controller, cons
     return controller.GetCurrentStateIndex() == GameStateIndex::AFTER_PLAY;
 }
 
-void CustomAfterPlayGameState::EndSteps(IPlayGameController& controller, const std::shared_ptr<Job>& own,
+void CustomAfterPlayGameState::EndSteps(IPlayGameController& controller, const host::Ref<Job>& own,
                                         const FrameBudget& budget, std::optional<bool> missionsCompleted) {
-    Trace("AfterPlayGameState.ActivateStep END: {}, {}", budget.Elapsed(), controller.CurrentStateCount());
-    if (job_ == own) job_.reset();
+    // The line's figures are asked only for a sink that takes it.
+    if (host::LogWanted(host::LogLevel::Verbose))
+        Trace("AfterPlayGameState.ActivateStep END: {}, {}", budget.Elapsed(),
+              controller.CurrentStateCount());
+    if (job_ == own) job_.Reset();
     spare_ = own;
     if (!missionsCompleted) {
         controller.PopState(nullptr);

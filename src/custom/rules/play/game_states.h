@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/core/cancellation.h"
+#include "host/core/counted.h"
 #include "host/core/task.h"
 #include "kestrova/contracts/events.h"
 #include "kestrova/model/after_match_step.h"
@@ -104,34 +105,36 @@ class CustomAfterPlayGameState final : public AfterPlayGameState {
     int lockedInput = 0;
 
   private:
-    struct Job {
+    // Counted as the board's other objects are (on the main thread, without atomics): a move takes
+    // and hands its job on several times, and the routine that finishes a step under way holds it.
+    struct Job : host::Counted {
         explicit Job(const host::CancellationToken& board)
             : parent(board), source(host::CancellationSource::Linked(board)) {}
         host::CancellationToken parent;  // the board's, which the source hears
         host::CancellationSource source;
     };
     // The last job that ran to its end, for the next run on the same board; a new one otherwise.
-    std::shared_ptr<Job> TakeJob(const host::CancellationToken& board);
+    host::Ref<Job> TakeJob(const host::CancellationToken& board);
     // Runs the steps as plain calls while each ends at once; the first that is still under way, or
     // a frame's budget spent, hands the rest of the list to FinishSteps.
-    void RunSteps(IPlayGameController& controller, std::shared_ptr<Job> own);
+    void RunSteps(IPlayGameController& controller, host::Ref<Job> own);
     // Awaits `running` (the task of step `at`, or none when the budget ran out before it) and goes on.
-    host::Task<> FinishSteps(IPlayGameController& controller, std::shared_ptr<Job> own,
+    host::Task<> FinishSteps(IPlayGameController& controller, host::Ref<Job> own,
                              host::Ref<AfterMatchStep> step, host::Task<StepResult> running, std::size_t at,
                              FrameBudget budget);
     // What a step's end leaves of the job: false when it ends the job (the job cancelled, the game
     // lost, or the level ended by a state over this one).
-    bool GoesOnAfter(IPlayGameController& controller, const std::shared_ptr<Job>& own, StepResult result);
+    bool GoesOnAfter(IPlayGameController& controller, const host::Ref<Job>& own, StepResult result);
     // The whole list ran: the job ends and the state pops, with the missions' answer where the
     // last step to act left one (AfterPlayResult).
-    void EndSteps(IPlayGameController& controller, const std::shared_ptr<Job>& own, const FrameBudget& budget,
+    void EndSteps(IPlayGameController& controller, const host::Ref<Job>& own, const FrameBudget& budget,
                   std::optional<bool> missionsCompleted = std::nullopt);
     void CancelJob();
 
-    std::shared_ptr<Job> job_;
+    host::Ref<Job> job_;
     // A job whose run ended without being cancelled: its source is still unfired, so the next run
     // takes it instead of linking a new one.
-    std::shared_ptr<Job> spare_;
+    host::Ref<Job> spare_;
 };
 
 class CustomBonusTimeGameState : public SameMatchPlayGameState, public IBoosterCreatorListener {
