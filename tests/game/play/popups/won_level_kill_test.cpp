@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/storage/player_prefs.h"
 #include "game/competitive/race_run.h"
@@ -115,8 +117,8 @@ class WonLevelInEventsKillRun : public events_test::LevelsRun {
         return task.Result();
     }
     bool ServiceReady() { return FramesUntil(&test::EventServicesReady); }
-    // The player's score on the services: the race's, then the rush's.
-    std::string ServicesScores() {
+    // The player's score on the services: the race's, then the rush's (-1 where none is read).
+    std::pair<int, int> ServicesScores() {
         const host::Ref<game::VardaRaceData> race = Await(game::VardaRaceHelper::GetVardaRaceDataAsync(true));
         const game::VardaRaceItemData* mine =
             race ? game::VardaRaceDataHelper::GetMyItemData(race->LeaderboardData) : nullptr;
@@ -125,7 +127,7 @@ class WonLevelInEventsKillRun : public events_test::LevelsRun {
         if (rush)
             for (const auto& row : rush->itemDatas)
                 if (row && row->UserId() == game::VardaRaceDataHelper::UserId()) rushScore = row->Score();
-        return fmt::format("race {}, rush {}", mine ? mine->Score() : -1, rushScore);
+        return {mine ? mine->Score() : -1, rushScore};
     }
 
     // Past the level that opens the race and the rush, joined to a season of each.
@@ -176,6 +178,8 @@ TEST_F(WonLevelInEventsKillRun, AWinCutAtEachCommitGivesTheRaceAndTheRushItsPoin
     ASSERT_NO_FATAL_FAILURE(stage.Keep());
     ASSERT_TRUE(ServiceReady());
     int launches = 0;
+    // What the services kept after each run: the run without the flow first, the whole one next.
+    std::vector<std::pair<int, int>> kept;
     test::ExpectEachCutWholeOrNotBegun({
         .file = foundation::StoredPreferences().Path(),
         .drop =
@@ -215,8 +219,18 @@ TEST_F(WonLevelInEventsKillRun, AWinCutAtEachCommitGivesTheRaceAndTheRushItsPoin
                       {"DailyMissionManager_TIMER_KEY_START", &Timeless},
                       {"WATCH_VIDEO_AD_KEY", &Timeless},
                       {"VardaMyDataStorage_production", &race_test::WithoutLocalEndTimes}},
-        .outside = [&] { return ServicesScores(); },
+        .outside =
+            [&] {
+                const auto [race, rush] = kept.emplace_back(ServicesScores());
+                return fmt::format("race {}, rush {}", race, rush);
+            },
     });
+    // The whole win reached both events: a point for the race and the level's stars for the rush.
+    ASSERT_GE(kept.size(), 2u);
+    EXPECT_GE(kept[0].first, 0);
+    EXPECT_EQ(kept[1].first, kept[0].first + 1);
+    EXPECT_GE(kept[0].second, 0);
+    EXPECT_GT(kept[1].second, kept[0].second);
 }
 
 }  // namespace
