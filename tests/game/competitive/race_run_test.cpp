@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "game/competitive/race_entry.h"
 #include "game/competitive/race_popups.h"
@@ -462,7 +464,10 @@ TEST_F(RaceOnServices, ASecondPlaceIsPaidOnceThroughTheClaimAndItsChest) {
     EXPECT_TRUE(
         FramesUntil([] { return game::HeartStatus::AutoUpdate() && game::CoinStatus::AutoUpdate(); }, 20))
         << "the counters follow the wallet again after the flight";
-    EXPECT_EQ(VardaRaceManager::Instance().State(), LeaderBoardState::NotJoined);
+    // The confirm's fetch, on its way once the mark has gone, brings the race back to its door.
+    EXPECT_TRUE(FramesUntil([] {
+        return VardaRaceManager::Instance().State() == LeaderBoardState::NotJoined;
+    })) << Why();
 
     // Reopened, the race offers a new start and pays nothing more.
     ASSERT_TRUE(FramesUntil([this] { return TopPopup().empty(); }, 20)) << Why();
@@ -539,6 +544,19 @@ TEST_F(RaceOnServices, TheClaimIsWholeOrNotBegunAtEachCommit) {
     };
     ASSERT_NO_FATAL_FAILURE(restartOn(data.Path(), finished.Path()));
     ASSERT_TRUE(ServiceReady()) << Why();
+    // Each start stamps these with the services' time, which runs on between the runs.
+    std::set<std::string> ignored = {"CollectBlockManager_TIMER_KEY_START",
+                                     "GAP_TOTAL_SECONDS",
+                                     "LAST_WEEKEND_BUNDLE_KEY",
+                                     "MOST_RECENT_START_SERVER_TIME",
+                                     "SeasonPassController_TIMER_KEY_START",
+                                     "TIMER_HEART_START",
+                                     "lastPlayed"};
+    // The scores the race screen's lanes last showed: the screen that a start opens over the
+    // finished race writes them as its lanes fly, before or after the claim's reset as the
+    // services' answers fall. What the next lanes start from, never what the claim pays or marks.
+    for (int lane = 0; lane < VardaRaceManager::MaxLaneCount; ++lane)
+        ignored.insert(VardaRaceManager::CachedRacerScoreKeyOf(lane));
     test::ExpectEachCutWholeOrNotBegun({
         .file = PrefsFile(),
         .drop =
@@ -569,10 +587,7 @@ TEST_F(RaceOnServices, TheClaimIsWholeOrNotBegunAtEachCommit) {
                 services.Terminate();
                 away = true;
             },
-        // Each start stamps these with the services' time, which runs on between the runs.
-        .ignored = {"CollectBlockManager_TIMER_KEY_START", "GAP_TOTAL_SECONDS", "LAST_WEEKEND_BUNDLE_KEY",
-                    "MOST_RECENT_START_SERVER_TIME", "SeasonPassController_TIMER_KEY_START",
-                    "TIMER_HEART_START", "lastPlayed"},
+        .ignored = ignored,
         // The unlimited boosters paid run from the moment of the claim: what every run shares is
         // that they were started, and for how many minutes.
         .canonical = {{"TIMER_INFINITE_BOMB", RunMinutes},
