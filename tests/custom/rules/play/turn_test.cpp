@@ -443,5 +443,49 @@ TEST(AfterPlaySteps, ANewEntryCancelsTheRunningJobAndDisposeEndsIt) {
     EXPECT_EQ(closing.Top(), GameStateIndex::AFTER_PLAY);
 }
 
+// The routine that finishes a waiting step holds its state and its board. A board let go of while
+// the step waits (its level left, a look-ahead copy dropped) goes at once with the state, and the
+// frames after resume nothing of it; a state taken off its board (a continue clears the stack over
+// a table that lists another) lives on in its routine alone, which at the step's end sees the job
+// cancelled, touches nothing of the board and lets it go, while the board plays on its new state.
+TEST(AfterPlaySteps, ABoardOrAStateLetGoWhileAStepWaitsGoesWithItsRoutineAlone) {
+    GameBoard board({"R R G", "B B G"}, {.afterPlaySteps = {host::MakeRef<FrameWaitStep>()}});
+    ASSERT_TRUE(board.Settle());
+    for (const bool stateOnly : {false, true}) {
+        SCOPED_TRACE(stateOnly ? "the state taken off its board" : "the board let go");
+        test::LogCapture log;
+        host::Ref<IPlayGameController> copy = board.controller->Clone();
+        copy->StartGame();  // its after-play pass waits on its first step
+        auto& waiting =
+            dynamic_cast<CustomAfterPlayGameState&>(*copy->States().at(GameStateIndex::AFTER_PLAY));
+        ASSERT_TRUE(waiting.IsRunning());
+        const host::Handle<GameState> state(&waiting);
+        const host::Handle<IPlayGameController> held(copy.Get());
+        auto next = host::MakeRef<CountingStep>();
+        if (stateOnly) {
+            copy->States()[GameStateIndex::AFTER_PLAY] =
+                host::MakeRef<CustomAfterPlayGameState>(std::vector<host::Ref<AfterMatchStep>>{next});
+            copy->ContinueGame(0);
+            EXPECT_TRUE(state) << "held by its routine while the step waits";
+        } else {
+            copy->DestroySelf();
+            copy.Reset();
+            EXPECT_FALSE(held) << "the routine let go of the board that closed it";
+            EXPECT_FALSE(state);
+        }
+        for (int frame = 0; frame < 2; ++frame) {
+            if (copy) copy->Update();  // a copy without a view steps its own clock
+            board.Frame();
+        }
+        EXPECT_FALSE(state) << "the routine let go of its state";
+        if (stateOnly) {
+            EXPECT_EQ(next->activations, 1);
+            EXPECT_EQ(copy->GetCurrentStateIndex(), GameStateIndex::READY) << "the new pass ended alone";
+            copy->DestroySelf();
+        }
+        EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0].message;
+    }
+}
+
 }  // namespace
 }  // namespace play_test
