@@ -42,6 +42,17 @@ std::optional<std::pair<std::string, std::string>> SeasonAndGroup(const VardaRac
 
 constexpr WonLevelPoints kWonPoints{VardaRaceManager::WonLevelPointsKey, VardaRaceManager::ProgressInGameKey};
 
+// The race the player is in: its season's record and the group of the race's data; none out of
+// any race.
+std::optional<WonLevelEvent> CurrentRace() {
+    const VardaMyData* mine = VardaRaceHelper::GetMyData();
+    if (!mine) return std::nullopt;
+    WonLevelEvent race{mine->rankingUniqueId, {}};
+    const host::Ref<VardaRaceData>& data = VardaRaceManager::Instance().Data;
+    if (data && data->LeaderboardData) race.group = data->LeaderboardData->groupId;
+    return race;
+}
+
 int StoredInt(const char* key) {
     return PlayerPrefsHelper::GetInt(key);
 }
@@ -135,8 +146,10 @@ host::Task<> VardaRaceManager::Submit() {
 
 void VardaRaceManager::KeepWonLevel() {
     if (!IsAvailableLevel() || !VardaRaceHelper::IsRegistered()) return;
+    const std::optional<WonLevelEvent> race = CurrentRace();
+    if (!race) return;
     if (const platform::varda::IVardaUser* user = VardaRaceHelper::User())
-        kWonPoints.Keep(user->SubmitScoreDelta());
+        kWonPoints.Keep(user->SubmitScoreDelta(), *race);
 }
 
 host::Task<> VardaRaceManager::SubmitWonLevels() {
@@ -146,7 +159,7 @@ host::Task<> VardaRaceManager::SubmitWonLevels() {
         co_return;
     }
     (void)co_await VardaRaceHelper::SubmitAsync({}, [this] {
-        const int points = kWonPoints.Take(CurrentProgressInGame);
+        const int points = kWonPoints.Take(CurrentProgressInGame, CurrentRace());
         if (points > 0) SetCurrentSeasonClearLevelCount(CurrentSeasonClearLevelCount() + points);
         return points;
     });

@@ -14,10 +14,11 @@
 // - At start-up a mark whose race the server no longer lists (the confirm went through before a
 //   kill) finishes the reset.
 //
-// A won level's point is counted once with its clear: the win's commit keeps it (`KeepWonLevel`),
+// A won level's point is counted once with its clear: the win's commit keeps it with the race it
+// was won in, its season and group (`KeepWonLevel`; a win out of any race keeps nothing),
 // `SubmitWonLevels` moves it into the race's score in one commit with the level's progress that
 // the race button takes in, before the score is sent, and a start after a kill sends what was
-// kept and not sent.
+// kept and not sent. A point of another race than the one sent to is let go in that commit.
 
 #include <map>
 #include <optional>
@@ -88,10 +89,11 @@ class VardaRaceManager : public host::Counted {
     host::Task<> Initialize();
     // A won level: its point kept, then sent.
     host::Task<> Submit();
-    // Keeps a won level's point for the race, in the commit of the saves around it.
+    // Keeps a won level's point for the race the player is in, in the commit of the saves around
+    // it.
     static void KeepWonLevel();
     // Adds the kept points to the race's score and the level's progress, then sends the score;
-    // points of a player in no race are let go.
+    // points of a player in no race, or of another race, are let go.
     host::Task<> SubmitWonLevels();
     // The race button has taken in the level's progress.
     void ResetProgressInLevel();

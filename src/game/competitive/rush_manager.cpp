@@ -35,6 +35,13 @@ host::DateTime ClientNow() {
     return foundation::ClientTime::Instance().GetClientTime(false).ToLocalTime();
 }
 
+// The season the player is in; none out of any.
+std::optional<WonLevelEvent> CurrentSeason() {
+    const platform::varda::VardaMyData* mine = VardaRushHelper::GetMyData();
+    if (!mine) return std::nullopt;
+    return WonLevelEvent{mine->rankingUniqueId, {}};
+}
+
 std::optional<RushPaidMark> ReadPaidMark() {
     const std::string text = foundation::StoredPreferences().GetString(VardaRushManager::PaidMarkKey);
     if (text.empty()) return std::nullopt;
@@ -145,13 +152,26 @@ host::Task<> VardaRushManager::Submit() {
 
 void VardaRushManager::KeepWonLevel() {
     if (!IsAvailableLevel() || !VardaRushHelper::IsRegistered()) return;
+    std::optional<WonLevelEvent> season = CurrentSeason();
+    // Out of any season, the win joins the one open to the player, as known now.
+    const std::optional<RankingDocument>& target = Instance().TargetRanking;
+    if (!season && IsAvailable() && HaveEverSeenThisSeasonOpenPopup() && target &&
+        IsJoinable(*target, ClientNow()))
+        season = WonLevelEvent{target->RankingUniqueId(), {}};
+    if (!season) return;
     if (const platform::varda::IVardaUser* user = VardaRushHelper::User())
-        kWonPoints.Keep(user->SubmitScoreDelta());
+        kWonPoints.Keep(user->SubmitScoreDelta(), *season);
 }
 
 host::Task<> VardaRushManager::SubmitWonLevels() {
-    if (!kWonPoints.Waiting() || !VardaRushHelper::IsRegistered()) co_return;
-    if (IsAvailableLevel() && co_await IsJoinable()) {
+    const std::optional<KeptWonPoints> kept = kWonPoints.Kept();
+    if (!kept || !VardaRushHelper::IsRegistered()) co_return;
+    // Stars won to join a season join only that one.
+    const auto joins = [&] {
+        const std::optional<WonLevelEvent> won = kept->Event();
+        return !won || (TargetRanking && won->season == TargetRanking->RankingUniqueId());
+    };
+    if (IsAvailableLevel() && co_await IsJoinable() && joins()) {
         (void)co_await VardaRushHelper::Join();
         co_await LogEventIn();
         FirstJoin = true;
@@ -162,7 +182,8 @@ host::Task<> VardaRushManager::SubmitWonLevels() {
         kWonPoints.Forget();
         co_return;
     }
-    (void)co_await VardaRushHelper::Submit([this] { return kWonPoints.Take(CurrentProgressInGame); });
+    (void)co_await VardaRushHelper::Submit(
+        [this] { return kWonPoints.Take(CurrentProgressInGame, CurrentSeason()); });
 }
 
 void VardaRushManager::ResetProgressInLevel() {

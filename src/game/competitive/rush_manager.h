@@ -10,10 +10,12 @@
 // start, `Initialize`) confirms again and pays nothing; a mark whose season the server no longer
 // lists is dropped at the next start.
 //
-// A won level's stars are counted once with its clear: the win's commit keeps them
-// (`KeepWonLevel`), `SubmitWonLevels` joins when the season is open to the player, and moves them
-// into the score in one commit with the level's progress that the rush button takes in, before
-// the score is sent; a start after a kill sends what was kept and not sent.
+// A won level's stars are counted once with its clear: the win's commit keeps them with the
+// season they were won in (`KeepWonLevel`): the player's, or out of any the one open to the player
+// that the win joins; none else. `SubmitWonLevels` joins when that season is open to the player,
+// and moves them into the score in one commit with the level's progress that the rush button
+// takes in, before the score is sent; a start after a kill sends what was kept and not sent.
+// Stars of another season than the one sent to are let go in that commit.
 
 #include <map>
 #include <optional>
@@ -96,8 +98,9 @@ class VardaRushManager : public host::Counted {
     host::Task<> Submit();
     // Keeps the stars of the level being played, in the commit of the saves around it.
     static void KeepWonLevel();
-    // Joins when the season is open to the player, adds the kept stars to the score and the
-    // level's progress, then sends the score; stars of a player in no season are let go.
+    // Joins when the stars' season is open to the player, adds the kept stars to the score and the
+    // level's progress, then sends the score; stars of a player in no season, or of another
+    // season, are let go.
     host::Task<> SubmitWonLevels();
     host::Task<> LogEventIn();
     host::Task<> LogEventResult();

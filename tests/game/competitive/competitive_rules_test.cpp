@@ -1,5 +1,6 @@
 // The race's and the star rush's rules over documents and rows made here: tiers, targets, goals,
-// claim limits, rank texts, rows, the join window, the lanes' positions and the button's lines.
+// claim limits, rank texts, rows, the join window, the lanes' positions and the button's lines;
+// a won level's kept points and the event they go to.
 #include <gtest/gtest.h>
 
 #include "foundation/storage/player_prefs.h"
@@ -10,6 +11,7 @@
 #include "game/competitive/race_rules.h"
 #include "game/competitive/rush_manager.h"
 #include "game/competitive/rush_rules.h"
+#include "game/competitive/won_level_points.h"
 #include "game/economy/progress/player_info.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
@@ -267,6 +269,60 @@ TEST_F(CompetitiveRules, AJoinThatFailsInsideTheGuardIsNoSuccess) {
         app_->RunFrame(1.0 / 60);
     ASSERT_TRUE(join.IsDone());
     EXPECT_EQ(join.Result(), game::JoinResultType::FailUnknownResultCase);
+}
+
+// Kept points go to the event they were won in: the submit's take lets go those of another
+// season or group (a group not known at either end is no difference), a new win lets go those
+// of an event the player has left, and a bare number (kept before points carried their event)
+// goes to whichever event is sent to.
+TEST_F(CompetitiveRules, KeptPointsAreTakenOnlyIntoTheEventTheyWereWonIn) {
+    using game::WonLevelEvent;
+    const game::WonLevelPoints kept{"TEST_WON_POINTS", "TEST_PROGRESS"};
+    auto& prefs = foundation::StoredPreferences();
+    const WonLevelEvent race{"race-2", "group-a"};
+    struct Case {
+        std::optional<WonLevelEvent> wonIn;  // none: a bare number
+        std::optional<WonLevelEvent> sentTo;
+        int taken;
+    };
+    const Case cases[] = {
+        {race, race, 3},
+        {race, WonLevelEvent{"race-2", ""}, 3},
+        {WonLevelEvent{"race-2", ""}, race, 3},
+        {race, WonLevelEvent{"race-2", "group-b"}, 0},
+        {race, WonLevelEvent{"race-3", "group-a"}, 0},
+        {race, std::nullopt, 0},
+        {std::nullopt, race, 3},
+        {std::nullopt, std::nullopt, 3},
+    };
+    for (const Case& c : cases) {
+        prefs.DeleteKey("TEST_PROGRESS");
+        if (c.wonIn)
+            kept.Keep(3, *c.wonIn);
+        else
+            prefs.SetInt("TEST_WON_POINTS", 3);
+        int progress = 1;
+        EXPECT_EQ(kept.Take(progress, c.sentTo), c.taken) << (c.wonIn ? c.wonIn->season : "a number");
+        EXPECT_EQ(progress, 1 + c.taken);
+        EXPECT_EQ(prefs.GetInt("TEST_PROGRESS", 1), 1 + c.taken);
+        EXPECT_FALSE(kept.Waiting());
+    }
+
+    // Wins add up within one event; a win in another lets the earlier points go.
+    kept.Keep(1, race);
+    kept.Keep(2, WonLevelEvent{"race-2", ""});
+    ASSERT_TRUE(kept.Kept());
+    EXPECT_EQ(kept.Kept()->points, 3);
+    EXPECT_EQ(kept.Kept()->group, "group-a");
+    kept.Keep(1, WonLevelEvent{"race-3", "group-c"});
+    EXPECT_EQ(kept.Kept()->points, 1);
+    EXPECT_EQ(kept.Kept()->season, "race-3");
+    prefs.SetInt("TEST_WON_POINTS", 2);
+    kept.Keep(1, race);
+    EXPECT_EQ(kept.Kept()->points, 3);
+    // A text that does not read waits for nothing.
+    prefs.SetString("TEST_WON_POINTS", "{not json");
+    EXPECT_FALSE(kept.Waiting());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The star rush against the services' real process: its tutorial on the first entry of the main
 // page once the rush opens, played by taps through the season's door; the close of
 // a season: the final rank paid once with its mark, a confirm that fails kept for later without a
-// second pay, and a kill between the pay and the confirm settled at the next start.
+// second pay, and a kill between the pay and the confirm settled at the next start; a won level's
+// points count only in the event they were won in.
 #include "game/competitive/rush_manager.h"
 #include "game/competitive/rush_rules.h"
 #include "game/competitive/rush_screens.h"
@@ -166,6 +167,99 @@ TEST_F(RushOnServices, TheClaimIsWholeOrNotBegunAtEachCommit) {
         {{"TIMER_INFINITE_HEART", race_test::RunMinutes},
          {"TIMER_INFINITE_HEART_START", race_test::Started},
          {"VardaMyDataStorage_production", race_test::WithoutLocalEndTimes}});
+}
+
+// The points a won level left waiting: the race's and the rush's (none, where none wait).
+struct Waiting {
+    std::string race, rush;
+    static Waiting Now() {
+        const auto& prefs = foundation::StoredPreferences();
+        return {prefs.AsText(game::VardaRaceManager::WonLevelPointsKey),
+                prefs.AsText(VardaRushManager::WonLevelPointsKey)};
+    }
+    bool None() const { return race.empty() && rush.empty(); }
+};
+
+// Stars kept for the season the win joins, the app killed before they were sent: days later that
+// season is over and another open, and the next start joins neither with them; they are gone.
+TEST_F(RushOnServices, StarsKeptForASeasonThatEndedBeforeTheyWereSentCountInNoLaterOne) {
+    Launch(31);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    VardaRushManager::SetHaveEverSeenThisSeasonOpenPopup(true);
+    ASSERT_TRUE(Await(VardaRushManager::Instance().IsJoinable()));
+    VardaRushManager::KeepWonLevel();  // the win's commit
+    ASSERT_FALSE(Waiting::Now().rush.empty());
+    Drop();
+    AdvanceServices(2 * 24 * 3600);
+    const std::string next = "glimmerfall-rush-" + std::to_string(race_test::kSeason + 1);
+    Developer("LoadRankingDocument",
+              {{"document", test::RushDocument(next, race_test::kSeason + 1, AdvanceServices(0))}});
+    Launch(-1, -1);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_TRUE(FramesUntil([] { return Waiting::Now().None(); })) << Why();
+    Driver().Seconds(2);
+    if (!VardaRushHelper::GetMyData())
+        ASSERT_EQ(Await(VardaRushHelper::Join()), game::JoinResultType::Success);
+    const platform::varda::VardaMyData* mine = VardaRushHelper::GetMyData();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->rankingUniqueId, next + "-" + std::to_string(race_test::kSeason + 1));
+    EXPECT_EQ(mine->score, 0);
+    const auto board = Await(VardaRushHelper::GetLeaderboardData());
+    ASSERT_TRUE(board);
+    for (const auto& row : board->itemDatas)
+        if (row && row->UserId() == game::VardaRaceDataHelper::UserId()) EXPECT_EQ(row->Score(), 0);
+}
+
+// A level won in no race and no season (the rush's door not seen), its points still waiting
+// when the player joins both: the race's and the rush's scores are only what was won in them.
+TEST_F(RushOnServices, AWinOutOfAnyEventCountsInNoneJoinedAfterIt) {
+    LoadRace({1, 1, 1, 1}, 3600);
+    Launch(31);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    game::VardaRaceManager::KeepWonLevel();
+    VardaRushManager::KeepWonLevel();
+    EXPECT_TRUE(Waiting::Now().None());
+    ASSERT_EQ(Await(game::VardaRaceHelper::JoinAsync()), game::JoinResultType::Success);
+    ASSERT_EQ(Await(VardaRushHelper::Join()), game::JoinResultType::Success);
+    ClearLevels(1);
+    Await(VardaRushManager::Instance().Submit());
+    EXPECT_EQ(game::VardaRaceHelper::GetMyData()->score, 1);
+    EXPECT_EQ(VardaRushHelper::GetMyData()->score, 1);
+    const game::VardaRaceItemData* race = Mine(Fetch());
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->Score(), 1);
+}
+
+// The points a previous build kept, a bare number, go once to the race and the season the player
+// is in at the next start.
+TEST_F(RushOnServices, PointsKeptAsABareNumberGoOnceToTheEventsThePlayerIsIn) {
+    LoadRace({1, 1, 1, 1}, 3600);
+    Launch(31);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_EQ(Await(game::VardaRaceHelper::JoinAsync()), game::JoinResultType::Success);
+    ASSERT_EQ(Await(VardaRushHelper::Join()), game::JoinResultType::Success);
+    const std::filesystem::path file = foundation::StoredPreferences().Path();
+    ASSERT_TRUE(foundation::StoredPreferences().Save());
+    Drop();
+    {
+        host::Preferences stored(file);
+        stored.SetInt(game::VardaRaceManager::WonLevelPointsKey, 2);
+        stored.SetInt(VardaRushManager::WonLevelPointsKey, 3);
+        ASSERT_TRUE(stored.Save());
+    }
+    for (int start = 0; start < 2; ++start) {
+        Launch(-1, -1);
+        ASSERT_TRUE(ServiceReady()) << Why();
+        ASSERT_TRUE(FramesUntil([] { return Waiting::Now().None(); })) << Why();
+        Driver().Seconds(2);
+        EXPECT_EQ(game::VardaRaceHelper::GetMyData()->score, 2);
+        EXPECT_EQ(VardaRushHelper::GetMyData()->score, 3);
+        const game::VardaRaceItemData* race = Mine(Fetch());
+        ASSERT_NE(race, nullptr);
+        EXPECT_EQ(race->Score(), 2);
+        ASSERT_TRUE(foundation::StoredPreferences().Save());
+        Drop();
+    }
 }
 
 }  // namespace
