@@ -95,7 +95,9 @@ host::Ref<platform::varda::VardaItemData> VardaRushUser::CreateVardaItemData(
 // ---- ExternalFunctionsDelegate
 
 std::string ExternalFunctionsDelegate::MyName() {
-    std::string name = platform::band::TeamDBController::Instance().MyData().Name;
+    // The name as this device keeps it: the team controller holds no rules of its own until the
+    // main page's team tab hands it them, and a start's first submits come before that.
+    std::string name = platform::band::TeamDBController::Instance().GetBand()->MyUserName();
     return name.empty() ? TempMyName() : name;
 }
 

@@ -13,6 +13,7 @@
 #include "game/competitive/rush_rules.h"
 #include "game/competitive/won_level_points.h"
 #include "game/economy/progress/player_info.h"
+#include "game/team/team_rules.h"
 #include "host/core/scheduler.h"
 #include "host/scene/node.h"
 #include "support/game_app.h"
@@ -216,13 +217,18 @@ TEST_F(CompetitiveRules, StarsRewardsAndPictures) {
     EXPECT_EQ(race.RewardsOf(4), nullptr);
 }
 
-TEST_F(CompetitiveRules, ThePlayersTemporaryNameIsKeptUntilATeamNameComes) {
+TEST_F(CompetitiveRules, ThePlayersTemporaryNameIsKeptUntilANameIsGiven) {
     const std::string first = game::ExternalFunctionsDelegate::MyName();
     ASSERT_EQ(first.size(), 10u);
     EXPECT_EQ(first.substr(0, 4), "User");
     EXPECT_EQ(game::ExternalFunctionsDelegate::MyName(), first);
     EXPECT_EQ(game::VardaRaceUser().Name(), first);
     EXPECT_EQ(game::VardaRushUser().Name(), first);
+    // A name given on an earlier run is the events' name from the start, before the main page's
+    // team tab starts the team controller: a start's first submits carry it too.
+    game::team::BandCustom::SetMyUserNameCached("Mira");
+    EXPECT_EQ(game::VardaRaceUser().Name(), "Mira");
+    EXPECT_EQ(game::VardaRushUser().Name(), "Mira");
 }
 
 TEST_F(CompetitiveRules, TheButtonSaysOneLineAfterAGain) {
