@@ -158,11 +158,22 @@ host::Task<> VardaRaceManager::SubmitWonLevels() {
         kWonPoints.Forget();
         co_return;
     }
-    (void)co_await VardaRaceHelper::SubmitAsync({}, [this] {
-        const int points = kWonPoints.Take(CurrentProgressInGame, CurrentRace());
-        if (points > 0) SetCurrentSeasonClearLevelCount(CurrentSeasonClearLevelCount() + points);
-        return points;
-    });
+    const std::optional<platform::varda::LeaderboardData> answered =
+        co_await VardaRaceHelper::SubmitAsync({}, [this] {
+            const int points = kWonPoints.Take(CurrentProgressInGame, CurrentRace());
+            if (points > 0) SetCurrentSeasonClearLevelCount(CurrentSeasonClearLevelCount() + points);
+            return points;
+        });
+    // The end popup's race banner opens with the race as last read, before this submit began, and
+    // a read still on its way drops the answer the submit left: the race read again draws the won
+    // level there, from the services once more where that read's older rows won.
+    const VardaRaceItemData* sent = VardaRaceDataHelper::GetMyItemData(answered);
+    if (!sent) co_return;
+    const int score = sent->Score();
+    const host::Ref<VardaRaceData> drawn = co_await VardaRaceHelper::GetVardaRaceDataAsync(false);
+    const VardaRaceItemData* shown =
+        drawn ? VardaRaceDataHelper::GetMyItemData(drawn->LeaderboardData) : nullptr;
+    if (!shown || shown->Score() < score) (void)co_await VardaRaceHelper::GetVardaRaceDataAsync(true);
 }
 
 void VardaRaceManager::ResetProgressInLevel() {

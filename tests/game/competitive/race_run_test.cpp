@@ -2,8 +2,9 @@
 // the lanes as rivals move with the services' clock, a second place paid once through the claim
 // and the chest, the same reward neither lost nor repeated when the app is killed between the
 // claim's writes, the tutorial's mask never stranded by the back key, a new player name that
-// reaches the group, the race screen's fetch and a won level's submits reported by name when they
-// stall, and two games that race in one group.
+// reaches the group, the end popups' banner drawn again by a won level's submit, the race
+// screen's fetch and a won level's submits reported by name when they stall, and two games that
+// race in one group.
 #include "race_run.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "game/play/tutorial/feature_tutorial.h"
 #include "game/seams/level_end.h"
 #include "game/team/team_edit.h"
+#include "host/prefab/prefab.h"
 #include "support/commit_cuts.h"
 #include "support/game_app.h"
 #include "support/screen_boxes.h"
@@ -653,6 +655,25 @@ TEST_F(RaceOnServices, ANewNameReachesTheRaceAndRushGroupsWithoutAddingALevel) {
     ASSERT_NE(row, rows.end());
     EXPECT_EQ((*row)->Name(), "Mira");
     EXPECT_EQ((*row)->Score(), 0);
+}
+
+// The end popups' race banner reads the race as last read when it opens, which can be before the
+// won level's submit has begun; the submit's answer draws the won level there.
+TEST_F(RaceOnServices, TheEndPopupsRaceBannerDrawsTheWonLevelOnceItsSubmitAnswers) {
+    ASSERT_NO_FATAL_FAILURE(LaunchInRace());
+    ASSERT_EQ(Mine(Fetch())->Score(), 0);
+    host::Ref<host::Node> banner = host::App::Get().Service<host::prefab::PrefabLibrary>().Instantiate(
+        "competitive/varda_race_popup_banner", &Driver().Stage());
+    ASSERT_TRUE(banner);
+    const auto mineShows = [&](const std::string& score) {
+        for (auto* user : banner->GetComponentsInChildren<game::VardaRacePopupBannerUser>(true))
+            if (user->me && user->me->IsActiveSelf() && user->GetNode().IsActiveSelf())
+                return user->scoreText && user->scoreText->GetText() == score;
+        return false;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return mineShows("0/15"); })) << Why();
+    Await(VardaRaceManager::Instance().Submit());
+    EXPECT_TRUE(FramesUntil([&] { return mineShows("1/15"); }, 5)) << Why();
 }
 
 // The race with a main-thread clock that the test can push forward while a call is on its way.
