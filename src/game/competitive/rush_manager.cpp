@@ -166,9 +166,9 @@ void VardaRushManager::KeepWonLevel() {
 host::Task<> VardaRushManager::SubmitWonLevels() {
     const std::optional<KeptWonPoints> kept = kWonPoints.Kept();
     if (!kept || !VardaRushHelper::IsRegistered()) co_return;
+    const std::optional<WonLevelEvent> won = kept->Event();
     // Stars won to join a season join only that one.
     const auto joins = [&] {
-        const std::optional<WonLevelEvent> won = kept->Event();
         return !won || (TargetRanking && won->season == TargetRanking->RankingUniqueId());
     };
     if (IsAvailableLevel() && co_await IsJoinable() && joins()) {
@@ -179,7 +179,12 @@ host::Task<> VardaRushManager::SubmitWonLevels() {
         FirstJoin = false;
     }
     if (!IsAvailableLevel() || !VardaRushHelper::GetMyData()) {
-        kWonPoints.Forget();
+        // Stars won to join a season wait through a join that did not go through (the season not
+        // read, or the join not answered) while that season is the one open to the player.
+        const bool waits = won && HaveEverSeenThisSeasonOpenPopup() &&
+                           (!TargetRanking || (won->season == TargetRanking->RankingUniqueId() &&
+                                               IsJoinable(*TargetRanking, ClientNow())));
+        if (!IsAvailableLevel() || !waits) kWonPoints.Forget();
         co_return;
     }
     (void)co_await VardaRushHelper::Submit(

@@ -14,7 +14,8 @@
 // season they were won in (`KeepWonLevel`): the player's, or out of any the one open to the player
 // that the win joins; none else. `SubmitWonLevels` joins when that season is open to the player,
 // and moves them into the score in one commit with the level's progress that the rush button
-// takes in, before the score is sent; a start after a kill sends what was kept and not sent.
+// takes in, before the score is sent; a start after a kill sends what was kept and not sent, and
+// stars whose join did not go through wait for the next submit while their season is open.
 // Stars of another season than the one sent to are let go in that commit.
 
 #include <map>
@@ -100,7 +101,8 @@ class VardaRushManager : public host::Counted {
     static void KeepWonLevel();
     // Joins when the stars' season is open to the player, adds the kept stars to the score and the
     // level's progress, then sends the score; stars of a player in no season, or of another
-    // season, are let go.
+    // season, are let go, but stars won to join a season wait through a join that did not go
+    // through while that season is still the one open to the player.
     host::Task<> SubmitWonLevels();
     host::Task<> LogEventIn();
     host::Task<> LogEventResult();

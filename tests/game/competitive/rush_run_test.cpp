@@ -210,6 +210,43 @@ TEST_F(RushOnServices, StarsKeptForASeasonThatEndedBeforeTheyWereSentCountInNoLa
         if (row && row->UserId() == game::VardaRaceDataHelper::UserId()) EXPECT_EQ(row->Score(), 0);
 }
 
+// Stars kept for the season the win joins, the join cut off by the services being away: they
+// wait, and the next start joins that season with them, once.
+TEST_F(RushOnServices, StarsKeptToJoinASeasonWaitThroughAJoinThatFails) {
+    Launch(31);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    VardaRushManager::SetHaveEverSeenThisSeasonOpenPopup(true);
+    ASSERT_TRUE(Await(VardaRushManager::Instance().IsJoinable()));
+    const int stars = VardaRushHelper::User()->SubmitScoreDelta();
+    ASSERT_GT(stars, 0);
+    port = services.Port();
+    services.Terminate();
+    Await(VardaRushManager::Instance().Submit(), 40);  // the win, and its join that fails
+    ASSERT_EQ(VardaRushHelper::GetMyData(), nullptr);
+    EXPECT_FALSE(Waiting::Now().rush.empty());
+    EXPECT_EQ(VardaRushManager::Instance().CurrentProgressInGame, 0);
+    ASSERT_TRUE(foundation::StoredPreferences().Save());
+    Drop();
+    ASSERT_NO_FATAL_FAILURE(RestartServices());
+    for (int start = 0; start < 2; ++start) {
+        Launch(-1, -1);
+        ASSERT_TRUE(ServiceReady()) << Why();
+        ASSERT_TRUE(FramesUntil([] { return Waiting::Now().None(); })) << Why();
+        Driver().Seconds(2);
+        const platform::varda::VardaMyData* mine = VardaRushHelper::GetMyData();
+        ASSERT_NE(mine, nullptr);
+        EXPECT_EQ(mine->score, stars);
+        const auto board = Await(VardaRushHelper::GetLeaderboardData());
+        ASSERT_TRUE(board);
+        int score = -1;
+        for (const auto& row : board->itemDatas)
+            if (row && row->UserId() == game::VardaRaceDataHelper::UserId()) score = row->Score();
+        EXPECT_EQ(score, stars);
+        ASSERT_TRUE(foundation::StoredPreferences().Save());
+        Drop();
+    }
+}
+
 // A level won in no race and no season (the rush's door not seen), its points still waiting
 // when the player joins both: the race's and the rush's scores are only what was won in them.
 TEST_F(RushOnServices, AWinOutOfAnyEventCountsInNoneJoinedAfterIt) {
