@@ -75,11 +75,32 @@ endfunction()
 # build/profile/engine.profdata, which the release preset then optimises the same libraries with
 # (branch layout, inlining, hot and cold code apart). Only the engine is profiled: the training
 # plays boards without a screen, and a profile would mark the screens' code, which it never ran,
-# as cold.
+# as cold. GF_PROFILE_COUNTERS says where the counters sit: `front` counts the source's branches;
+# `ir` counts the optimiser's blocks after its early inlining, so that a small function inlined
+# early is counted in each caller apart; `cs` adds to `ir` counts taken in the links after their
+# own inlining (scripts/profile_engine takes them in a release build optimised with the first).
 option(GF_PROFILE_GENERATE "Build the engine's libraries with profile counters" OFF)
+set(GF_PROFILE_COUNTERS "ir" CACHE STRING "Where the engine's profile counts: front, ir or cs")
+set_property(CACHE GF_PROFILE_COUNTERS PROPERTY STRINGS front ir cs)
 set(GF_PROFILE_USE "" CACHE FILEPATH "An engine profile to optimise the engine's libraries with; used if it exists")
+option(GF_PROFILE_CS_GENERATE "Count the engine's code once more in the links, after their inlining" OFF)
+if(GF_PROFILE_COUNTERS STREQUAL "front")
+  set(GF_PROFILE_GENERATE_FLAG -fprofile-instr-generate)
+else()
+  set(GF_PROFILE_GENERATE_FLAG -fprofile-generate)
+endif()
+set(GF_PROFILE_CS_FLAGS "")
 if(GF_PROFILE_GENERATE)
-  target_link_options(gf_options INTERFACE -fprofile-instr-generate)
+  target_link_options(gf_options INTERFACE ${GF_PROFILE_GENERATE_FLAG})
+elseif(GF_PROFILE_USE AND EXISTS "${GF_PROFILE_USE}")
+  if(GF_PROFILE_CS_GENERATE)
+    # The links' code generation adds the counters to every module it builds.
+    target_link_options(gf_options INTERFACE -fcs-profile-generate)
+    set(GF_PROFILE_CS_FLAGS -fcs-profile-generate)
+  elseif(GF_PROFILE_COUNTERS STREQUAL "cs")
+    # The links' code generation reads the counts taken after the inlining.
+    target_link_options(gf_options INTERFACE "-fprofile-instr-use=${GF_PROFILE_USE}")
+  endif()
 endif()
 if(GF_PROFILE_USE AND NOT GF_PROFILE_GENERATE)
   if(EXISTS "${GF_PROFILE_USE}")
@@ -132,11 +153,11 @@ function(gf_profile_guided)
       continue()
     endif()
     if(GF_PROFILE_GENERATE)
-      target_compile_options(${target} PRIVATE -fprofile-instr-generate)
+      target_compile_options(${target} PRIVATE ${GF_PROFILE_GENERATE_FLAG})
     elseif(GF_PROFILE_USE AND EXISTS "${GF_PROFILE_USE}")
       # A function changed since the profile was taken keeps its plain optimisation.
       target_compile_options(${target} PRIVATE "-fprofile-instr-use=${GF_PROFILE_USE}"
-        -Wno-profile-instr-unprofiled -Wno-profile-instr-out-of-date)
+        ${GF_PROFILE_CS_FLAGS} -Wno-profile-instr-unprofiled -Wno-profile-instr-out-of-date)
       # A new profile rebuilds what it optimises.
       get_target_property(sources ${target} SOURCES)
       set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS "${GF_PROFILE_USE}")
