@@ -155,9 +155,12 @@ function(gf_profile_guided)
     if(GF_PROFILE_GENERATE)
       target_compile_options(${target} PRIVATE ${GF_PROFILE_GENERATE_FLAG})
     elseif(GF_PROFILE_USE AND EXISTS "${GF_PROFILE_USE}")
-      # A function changed since the profile was taken keeps its plain optimisation.
+      # A function changed since the profile was taken, and with the optimiser's counters each
+      # caller it was inlined into early, keeps its plain optimisation; the front end and the
+      # optimiser each say so in a warning of their own, silenced here.
       target_compile_options(${target} PRIVATE "-fprofile-instr-use=${GF_PROFILE_USE}"
-        ${GF_PROFILE_CS_FLAGS} -Wno-profile-instr-unprofiled -Wno-profile-instr-out-of-date)
+        ${GF_PROFILE_CS_FLAGS} -Wno-profile-instr-unprofiled -Wno-profile-instr-out-of-date
+        -Wno-backend-plugin)
       # A new profile rebuilds what it optimises.
       get_target_property(sources ${target} SOURCES)
       set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS "${GF_PROFILE_USE}")
