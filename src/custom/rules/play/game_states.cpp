@@ -159,15 +159,15 @@ void CustomPlayGameState::UnsubscribeFrom(BoardEvents& events) {
 // A tick that ran nobody's code leaves the board as the still frame before it left it, so the next
 // frame repeats that frame's answers without asking the board again (RepeatStillFrame).
 void CustomPlayGameState::Update(IPlayGameController& controller) {
-    if (!TakeFrame(controller)) return;
     auto* custom = CustomPlayGameController::From(controller);
-    if (!custom) return;
-    for (;;) {
+    // The first frame and those after it are taken in one place, so that the frame's code stands once.
+    for (bool repeated = false;;) {
+        if (!repeated && !TakeFrame(controller)) return;  // after a pop nothing of this state is touched
+        if (!custom) return;
         using FrameEnd = CustomPlayGameController::FrameEnd;
         const FrameEnd end = custom->EndFrame(*this);
         if (end == FrameEnd::NotEnded || end == FrameEnd::Left) return;
-        if (end == FrameEnd::Idle && RepeatStillFrame(controller)) continue;
-        if (!TakeFrame(controller)) return;  // after a pop nothing of this state is touched
+        repeated = end == FrameEnd::Idle && RepeatStillFrame(controller);
     }
 }
 
