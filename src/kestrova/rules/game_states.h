@@ -24,6 +24,7 @@ class PlayGameStateResult final : public StateParam {
 // The interactions the play state executes on entry.
 class InteractionsParam final : public StateParam {
   public:
+    InteractionsParam() = default;
     explicit InteractionsParam(InteractionList interactions) : interactions(std::move(interactions)) {}
     InteractionList interactions;
 };

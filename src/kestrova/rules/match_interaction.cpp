@@ -37,6 +37,15 @@ host::Ref<MatchInteraction> MatchInteraction::CreateDefault(bool byInput, TileLi
     return data;
 }
 
+host::Ref<MatchInteraction> MatchInteraction::CreateDefault(bool byInput, Tile& tile) {
+    auto data = host::MakeRef<MatchInteraction>();
+    data->byInput = byInput;
+    data->SelectedTile = host::RefOf(tile);
+    data->SelectedPiece = host::RefOf(tile.Piece());
+    data->inputTiles.push_back(data->SelectedTile);
+    return data;
+}
+
 InteractionList MatchInteraction::Generate(IPlayGameController& controller, Tile& a, Tile& b, bool isSwap) {
     if (isSwap) InteractionHelper::SwapMovableEntity(a, b);
     auto first = InteractionHelper::CreateMatchData(controller, a, true);

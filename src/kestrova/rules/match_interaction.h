@@ -43,6 +43,8 @@ class MatchInteraction final : public IInteraction {
 
     // A record for tiles[0], with the given tiles as input; an empty list sets no tile.
     static host::Ref<MatchInteraction> CreateDefault(bool byInput, TileList tiles);
+    // The same for a tap's one tile (a tap's record, made at almost every move).
+    static host::Ref<MatchInteraction> CreateDefault(bool byInput, Tile& tile);
     // The records of a swap of a and b: a's, then b's, each only when it matches. With isSwap the
     // pieces are exchanged while the records are built, then exchanged back.
     static InteractionList Generate(IPlayGameController& controller, Tile& a, Tile& b, bool isSwap);

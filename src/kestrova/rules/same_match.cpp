@@ -66,7 +66,7 @@ host::Task<InteractionList> SameMatchInteractionStrategy::Interact(IPlayGameCont
 
 host::Ref<IInteraction> SameMatchInteractionStrategy::CreateMatchData(IPlayGameController& controller,
                                                                       Tile& tile, bool byInput) {
-    auto data = MatchInteraction::CreateDefault(byInput, {host::RefOf(tile)});
+    auto data = MatchInteraction::CreateDefault(byInput, tile);
     tile.FindColorConnectedTiles(true);
     data->ApplyMatchCondition(controller);
     return data;

@@ -121,7 +121,7 @@ bool Match3InteractionStrategy::IsRollBack(IPlayGameController& controller, cons
 
 host::Ref<IInteraction> Match3InteractionStrategy::CreateMatchData(IPlayGameController& controller,
                                                                    Tile& tile, bool byInput) {
-    auto record = MatchInteraction::CreateDefault(byInput, {host::RefOf(tile)});
+    auto record = MatchInteraction::CreateDefault(byInput, tile);
     if (!tile.CanMatch()) return record;
     MatchRuns& runs = record->WriteRuns();
     GetMatchTiles(*record, controller, tile, Direction::UP, kRunLength, runs.Up);

@@ -116,10 +116,11 @@ host::Task<InteractionList> CustomChainMergeInteractionStrategy::MergeOrMatch(IP
 InteractionList CustomChainMergeInteractionStrategy::MatchOrActivateByNeighbours(
     IPlayGameController& controller, Tile& tile) {
     if (HasGroupPartner(tile)) {
-        host::Ref<IInteraction> data = WalkedMatchData(controller, tile, true);
-        assert(data && data.As<MatchInteraction>()->matchCondition);
+        InteractionList found;
+        found.push_back(WalkedMatchData(controller, tile, true));
+        assert(found.front() && found.front().As<MatchInteraction>()->matchCondition);
         controller.DecreaseAllowedMove(true);
-        return {data};
+        return found;
     }
     assert(WalkColorGroup(tile).size() <= 1);
     if (tile.CanSingleTouchActivation()) {
@@ -179,20 +180,21 @@ host::Ref<IInteraction> CustomChainMergeInteractionStrategy::WalkedMatchData(IPl
     host::Ref<MatchInteraction> data;
     for (const auto& condition : controller.MatchConditions()) {
         if (!condition) continue;
-        host::Ref<MatchCondition> own = condition;
+        // The group rule is asked through a copy of its own, any other condition as it is.
+        host::Ref<MatchCondition> own;
         if (dynamic_cast<const CustomSameMatchCondition*>(condition.Get())) {
             if (!grouped) continue;  // it would refuse: no copy needed
             own = host::MakeRef<CustomSameMatchCondition>();
         }
-        if (!data) data = MatchInteraction::CreateDefault(byInput, {host::RefOf(tile)});
-        if (own->CanMatch(*data)) {
-            data->matchCondition = std::move(own);
+        if (!data) data = MatchInteraction::CreateDefault(byInput, tile);
+        if ((own ? *own : *condition).CanMatch(*data)) {
+            data->matchCondition = own ? std::move(own) : condition;
             break;
         }
     }
     // A tap that nothing matches (most refused taps) makes no record at all: its callers treat none
     // as a record without a condition. A search of the board still reads one for every tile.
-    if (!data && !byInput) data = MatchInteraction::CreateDefault(byInput, {host::RefOf(tile)});
+    if (!data && !byInput) data = MatchInteraction::CreateDefault(byInput, tile);
     return data;
 }
 

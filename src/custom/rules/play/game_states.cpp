@@ -94,7 +94,8 @@ void CustomReadyGameState::HandleUserInput(IPlayGameController& controller, cons
     const host::Ref<IPlayGameController> held = host::RefOf(controller);
     try {
         HandlingTap handling{handlingUserInput};
-        InteractionList interactions;
+        // The play state takes the interactions where the strategy's answer leaves them.
+        InteractionsParam param;
         {
             host::Task<InteractionList> interact = controller.Interact(tiles);
             if (!interact.IsDone()) {
@@ -102,10 +103,9 @@ void CustomReadyGameState::HandleUserInput(IPlayGameController& controller, cons
                 controller.Tasks().Start(ResolveTap(controller, std::move(interact)));
                 return;
             }
-            interactions = interact.Result();  // a failure is rethrown here
+            param.interactions = interact.Result();  // a failure is rethrown here
         }  // a finished frame lets go of what it held before the play state starts
-        if (RefusedTapPlaysNothing(controller, interactions)) return;
-        InteractionsParam param(std::move(interactions));
+        if (RefusedTapPlaysNothing(controller, param.interactions)) return;
         controller.PushState(GameStateIndex::PLAY, &param);
     } catch (...) {
         controller.Tasks().Start(host::Task<>::FromError(std::current_exception()));
@@ -115,9 +115,8 @@ void CustomReadyGameState::HandleUserInput(IPlayGameController& controller, cons
 host::Task<> CustomReadyGameState::ResolveTap(IPlayGameController& controller,
                                               host::Task<InteractionList> interact) {
     HandlingTap handling{handlingUserInput};
-    InteractionList interactions = co_await interact;
-    if (RefusedTapPlaysNothing(controller, interactions)) co_return;
-    InteractionsParam param(std::move(interactions));
+    InteractionsParam param(co_await interact);
+    if (RefusedTapPlaysNothing(controller, param.interactions)) co_return;
     controller.PushState(GameStateIndex::PLAY, &param);
 }
 
@@ -253,9 +252,8 @@ void CustomPlayGameState::ActivateSteps(IPlayGameController& controller) {
     // holds does nothing: its turn is passed over. The keys are read at each step's turn, after the
     // steps before it have acted.
     const PlaceKeys* held = nullptr;
-    if (const TileChanges* changes = controller.Changes();
-        changes && changes->TileCount() == controller.Tiles().size() &&
-        &controller.PlayingTiles() == &controller.Tiles())
+    if (const TileChanges* changes = controller.WholeBoardChanges();
+        changes && changes->TileCount() == controller.Tiles().size())
         held = &changes->Keys();
     // Read by place: a step that has the board list its table again makes the record anew.
     bool idle = false;
