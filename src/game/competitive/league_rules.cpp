@@ -95,7 +95,10 @@ std::string ExternalFunctionsDelegate::MyTeamId() {
 }
 
 std::string ExternalFunctionsDelegate::MyName() {
-    std::string name = platform::band::TeamDBController::Instance().MyData().Name;
+    // The name as this device keeps it: the team controller holds no rules of its own until the
+    // main page's team tab hands it them, and the start's first refresh of the events sends the
+    // crowns a kill left unsent before that.
+    std::string name = platform::band::TeamDBController::Instance().GetBand()->MyUserName();
     LeagueState::Get().beforeMyName = name;
     return name.empty() ? TempMyName() : name;
 }

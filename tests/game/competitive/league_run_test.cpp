@@ -18,6 +18,7 @@
 #include "game/economy/store/wallet.h"
 #include "game/main_page/main_page_run.h"
 #include "game/seams/level_end.h"
+#include "game/team/team_rules.h"
 #include "local_services/local_services.h"
 #include "platform/accounts/orlim_helper.h"
 #include "platform/events/varda_helper.h"
@@ -294,6 +295,55 @@ TEST_F(LeagueRun, AWonLevelEarnsACrownOnlyWhileThePlayerHoldsAGroup) {
         const auto* mine = VardaLeagueHelper::GetMyData();
         return mine && mine->score == 2 && mine->lastSubmittedScore == 2;
     })) << "one crown a won level, taken by the services";
+}
+
+// A crown a kill left unsent goes up in the next start's first refresh of the events, before the
+// main page's team tab hands the team controller its rules, and nothing sends the player's row
+// again before the next win: it reaches the group under the name the player was given, not the
+// temporary one.
+TEST_F(LeagueRun, ACrownLeftUnsentGoesUpAtTheNextStartUnderThePlayersName) {
+    beforeScene = [earlier = beforeScene] {
+        earlier();
+        game::team::BandCustom::SetMyUserNameCached("Mira");
+    };
+    LoadLeague();
+    Launch(40);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_EQ(Await(VardaLeagueHelper::Join()), platform::varda::JoinResultType::Success);
+
+    // The services are out of reach when a won level earns its crown: the crown is kept.
+    services.Terminate();
+    bool answered = false;
+    const host::Subscription submitted = VardaLeagueHelper::OnReceiveSubmitResponse().Connect(
+        [&](const std::optional<platform::varda::LeaderboardData>&) { answered = true; });
+    WinLevel();
+    ASSERT_TRUE(FramesUntil([&] { return answered; })) << Why();
+    ASSERT_TRUE(VardaLeagueHelper::GetMyData());
+    ASSERT_EQ(VardaLeagueHelper::GetMyData()->score, 1);
+    ASSERT_EQ(VardaLeagueHelper::GetMyData()->lastSubmittedScore, 0);
+
+    // Killed so, and started again with the services back, at a device's pace: the events'
+    // refresh has its answers before the main page comes.
+    Drop();
+    std::string error;
+    ASSERT_TRUE(services.Launch(GF_SERVICES_PROGRAM, &error, 10,
+                                {"--port", "0", "--data-dir", data.String(), "--developer"}))
+        << error;
+    paced = true;
+    Launch(40);
+    ASSERT_TRUE(ServiceReady()) << Why();
+    ASSERT_TRUE(FramesUntil([] {
+        const auto* mine = VardaLeagueHelper::GetMyData();
+        return mine && mine->lastSubmittedScore == 1;
+    })) << "the start sends the kept crown";
+    // The group as the services keep it, read afresh once the team tab has started.
+    Driver().Seconds(1);
+    VardaLeagueHelper::ReserveUpdateCache();
+    const auto group = Await(VardaLeagueHelper::GetLeaderboardData());
+    const auto* mine = VardaLeagueHelper::GetMyData();
+    ASSERT_TRUE(group && mine && mine->myItemData) << Why();
+    EXPECT_EQ(mine->myItemData->Name(), "Mira");
+    EXPECT_EQ(mine->myItemData->Score(), 1);
 }
 
 TEST_F(LeagueRun, AFinishedSeasonPaysItsRewardOnceAlsoWhenKilledBeforeTheConfirm) {

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "foundation/scene/screen_lock.h"
 #include "game/bundles/quiet_offers.h"
@@ -152,8 +154,10 @@ class MainPageRun : public ::testing::Test {
 
     template <class F>
     bool FramesUntil(F done, double maxSeconds = 20) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i)
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i) {
+            if (paced) std::this_thread::sleep_for(std::chrono::microseconds(1'000'000 / 60));
             driver_->Frame();
+        }
         return done();
     }
     // The main page is current, its entry has played out and the play button takes taps.
@@ -247,6 +251,9 @@ class MainPageRun : public ::testing::Test {
     bool levelTutorials = false;
     // Whether the main page's tutorial chain plays its tutorials (the nest's, the features').
     bool pageTutorials = false;
+    // Whether each frame waits for its sixtieth of a second, as on a device, so that the services'
+    // answers come in the frames they would (the game's clock otherwise runs as fast as frames).
+    bool paced = false;
     // Run on the stored data before the main scene loads, at each launch.
     std::function<void()> beforeScene;
     // Run on the new app before the game's start-up, at each launch (the services' address).
