@@ -97,6 +97,9 @@ class IPlayGameController : public virtual IGameController {
     // Tells the board's listeners of a new entity of the kind, as CreateEntity does before its
     // copy: for a maker that copies the prototype itself (a creator's plain pieces).
     virtual void TellCreateEntity(EntityIndex index) = 0;
+    // Tells the board's listeners that a new turn starts (IPlayGameStartNewTurnEvent), in the order
+    // they subscribed. None joins as a turn starts, and the place of one that leaves is passed over.
+    virtual void TellStartNewTurn() = 0;
     virtual bool IsMissionCompleted() = 0;
     virtual ColorIndex CalculateRandomColor(const std::vector<ColorIndex>* excludeColors = nullptr) = 0;
     virtual void CopyColorFrom(IPlayGameController& from) = 0;

@@ -139,6 +139,9 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
         createListeners_.Notify(
             [&](IPlayGameCreateEntityEvent& listener) { listener.OnCreateEntity(*this, index); });
     }
+    void TellStartNewTurn() override {
+        turnListeners_.Notify([&](IPlayGameStartNewTurnEvent& listener) { listener.OnStartNewTurn(*this); });
+    }
     void AddScoreWithList(int addedScore, const TileList* tiles, Entity* entity);
     // In line: every hit, destroy and creation of a scoring kind adds its score here.
     void AddScoreWithTile(int addedScore, Tile* tile, Entity* entity) {
@@ -327,6 +330,9 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     // Told of every new entity (CreateEntity), so kept rather than looked up each time.
     foundation::SubjectManager::Kept<IPlayGameCreateEntityEvent> createListeners_ =
         subjects_.Keep<IPlayGameCreateEntityEvent>();
+    // Told at the start of every turn, so kept too.
+    foundation::SubjectManager::Kept<IPlayGameStartNewTurnEvent> turnListeners_ =
+        subjects_.Keep<IPlayGameStartNewTurnEvent>();
     CameraDetailParameter* currentCamera_ = nullptr;  // a section of the level's camera setting
     MissionEvents missionEvents_;                     // the level's missions by report; a clone files its own
     MissionEvents cameraMissionEvents_;               // likewise the camera section's

@@ -123,10 +123,8 @@ void ReadyGameState::ShowCombo(IPlayGameController& controller, int combo) {
 }
 
 void ReadyGameState::SendStartNewTurn(IPlayGameController& controller) {
-    // Walks the subscribers in place: none joins as a turn starts, and the place of one that leaves
-    // (a spawn setting whose interval has run out) is passed over.
-    controller.SubjectManager().Notify<IPlayGameStartNewTurnEvent>(
-        [&controller](IPlayGameStartNewTurnEvent& listener) { listener.OnStartNewTurn(controller); });
+    // The board walks its subscribers in place: a spawn setting whose interval has run out leaves.
+    controller.TellStartNewTurn();
 }
 
 namespace {
