@@ -35,6 +35,10 @@ class AfterMatchStep : public host::Counted {
     // and nothing asked after it. Debug builds activate it anyway and check that it so ended. A step
     // that cannot tell cheaply answers false, the default, and is activated.
     virtual bool PassesTurn(IPlayGameController& controller, bool timePaused) { return false; }
+    // True while the step holds nothing to do until it is given some (a booster step with an empty
+    // queue): every turn until then passes (PassesTurn), so a pass leaves it out without asking.
+    // Only a kind that keeps it up to date as it is given work and spends it sets it.
+    bool Waits() const { return waits_; }
     // Files the step under the board events it hears (a kind that hears derives from
     // BoardSubscriber, board_events.h), or takes it out; a kind that hears none files nothing.
     virtual void SubscribeTo(BoardEvents& events) {}
@@ -50,6 +54,10 @@ class AfterMatchStep : public host::Counted {
     static host::Ref<AfterMatchStep> CopyOf(const Kind& self) {
         return host::MakeRef<Kind>(self);
     }
+    void SetWaits(bool waits) { waits_ = waits; }
+
+  private:
+    bool waits_ = false;
 };
 
 // A state files its steps on the board's events in the list's order, and takes them out again.

@@ -374,7 +374,7 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, host::R
                 return;
             }
             // A step with nothing to do changes nothing: the job goes on as it stood.
-            if (listed && listed->PassesTurn(controller, timePaused)) {
+            if (listed && (listed->Waits() || listed->PassesTurn(controller, timePaused))) {
                 assert(EndsAtOnce(*listed, controller, timePaused));
                 continue;
             }
@@ -443,7 +443,7 @@ host::Task<> CustomAfterPlayGameState::FinishSteps(IPlayGameController& controll
                 budget.Restart();
                 Trace("AfterPlayGameState.ActivateStep Restart: {}", budget.Elapsed());
             }
-            if (!underWay && step && step->PassesTurn(controller, timePaused)) {
+            if (!underWay && step && (step->Waits() || step->PassesTurn(controller, timePaused))) {
                 assert(EndsAtOnce(*step, controller, timePaused));
                 continue;
             }

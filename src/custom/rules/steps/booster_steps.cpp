@@ -50,6 +50,7 @@ host::Task<StepResult> CustomCheckBoosterStep::CreateQueued(IPlayGameController&
 
 host::Task<> CustomCheckBoosterStep::AfterCreateBooster(host::CancellationToken) {
     if (!boosterEntities.empty()) boosterEntities.erase(boosterEntities.begin());
+    SetWaits(boosterEntities.empty());
     return host::Task<>::Done();
 }
 
@@ -76,6 +77,7 @@ void CustomCheckBoosterStep::AddStartBooster(BoosterIndex boosterIndex) {
         default:
             break;
     }
+    SetWaits(boosterEntities.empty());
 }
 
 bool CustomCheckBoosterStep::CanCreateBooster(const Tile& tile) const {
@@ -199,6 +201,7 @@ host::Task<StepResult> CheckWinStreakBoosterStep::Activate(IPlayGameController& 
 host::Task<StepResult> CheckWinStreakBoosterStep::CreateReward(IPlayGameController& controller) {
     co_await Create(controller);
     winStreakReward.reset();
+    SetWaits(true);
     co_return StepResult::FINISHED;
 }
 

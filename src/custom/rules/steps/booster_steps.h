@@ -21,7 +21,7 @@ class CustomCheckBoosterStep : public kestrova::AfterMatchStep {
   public:
     static constexpr const char* kNoPieceMessage = "Booster Create Only On NormalPiece";
 
-    CustomCheckBoosterStep() = default;
+    CustomCheckBoosterStep() { SetWaits(true); }
     // A board's copy gets copies of the boosters still queued.
     CustomCheckBoosterStep(const CustomCheckBoosterStep& other);
     host::Ref<kestrova::AfterMatchStep> Clone() const override { return CopyOf(*this); }
@@ -53,7 +53,9 @@ class CustomCheckBoosterStep : public kestrova::AfterMatchStep {
                                          kestrova::Entity& entity, host::Ref<kestrova::Entity> previousEntity,
                                          kestrova::CreateBoosterReason reason);
 
-    std::vector<host::Ref<kestrova::Entity>> boosterEntities;  // the very objects placed
+    // The very objects placed, queued by AddStartBooster and taken as they are placed: the step
+    // waits (Waits) while it is empty.
+    std::vector<host::Ref<kestrova::Entity>> boosterEntities;
 
   protected:
     // The booster takes the tile's entity of its layer, normally the replaced piece; a coloured
@@ -145,6 +147,7 @@ class IWinStreakRewardView {
 // Places the current win streak's reward once the board has a normal piece free for each booster.
 class CheckWinStreakBoosterStep : public kestrova::AfterMatchStep {
   public:
+    CheckWinStreakBoosterStep() { SetWaits(true); }
     host::Ref<kestrova::AfterMatchStep> Clone() const override { return CopyOf(*this); }
 
     host::Task<kestrova::StepResult> Activate(kestrova::IPlayGameController& controller,
@@ -157,7 +160,10 @@ class CheckWinStreakBoosterStep : public kestrova::AfterMatchStep {
         return !winStreakReward || winStreakReward->streakCount == 0;
     }
 
-    void SetWinStreakReward(std::optional<WinStreakReward> reward) { winStreakReward = std::move(reward); }
+    void SetWinStreakReward(std::optional<WinStreakReward> reward) {
+        winStreakReward = std::move(reward);
+        SetWaits(!winStreakReward || winStreakReward->streakCount == 0);
+    }
     bool CanCreate(kestrova::IPlayGameController& controller) const;
     // A normal piece with nothing on the lock layer.
     static bool CanCreateBooster(const kestrova::Tile& tile);
@@ -169,7 +175,9 @@ class CheckWinStreakBoosterStep : public kestrova::AfterMatchStep {
     static host::Ref<kestrova::Entity> CreateBooster(kestrova::Tile& tile,
                                                      const host::Ref<kestrova::Entity>& entity);
 
-    std::optional<WinStreakReward> winStreakReward;  // cleared once placed
+    // Given by SetWinStreakReward and cleared once placed: the step waits (Waits) while there is
+    // no streak to reward.
+    std::optional<WinStreakReward> winStreakReward;
 
   private:
     host::Task<kestrova::StepResult> CreateReward(kestrova::IPlayGameController& controller);

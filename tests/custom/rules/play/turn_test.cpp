@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "custom/rules/entities/pieces.h"
+#include "custom/rules/steps/booster_steps.h"
+#include "host/core/app.h"
 #include "host/core/scheduler.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/board_events.h"
@@ -190,6 +193,43 @@ TEST(GameTurn, AnAfterPlayPassThatWaitsGoesOnFromTheWaitingStep) {
     EXPECT_EQ(once->activations, 1);
     EXPECT_EQ(waiting->activations, 2);
     EXPECT_EQ(last->activations, 2);
+}
+
+// The booster steps wait while they hold nothing to place, and the passes leave them out; a
+// booster queued during the level (a continue's reward) or a win streak's reward given then is
+// placed by the next move's pass, after which both wait again.
+TEST(GameTurn, BoostersGivenDuringTheLevelArePlacedByTheNextAfterPlayPass) {
+    const host::App app{{.virtualClock = true}};  // boosters land at random by the app's generator
+    auto boosters = host::MakeRef<custom::CustomCheckBoosterStep>();
+    auto streak = host::MakeRef<custom::CheckWinStreakBoosterStep>();
+    GameBoard board({"R R G G B B Y Y"}, {.afterPlaySteps = {boosters, streak}});
+    ASSERT_TRUE(board.Settle());
+    const auto holding = [&](EntityIndex kind) {
+        return std::ranges::count_if(board.controller->Tiles(),
+                                     [&](const host::Ref<Tile>& tile) { return tile->HasEntity(kind); });
+    };
+    EXPECT_TRUE(boosters->Waits());
+    EXPECT_TRUE(streak->Waits());
+
+    board.Tap(0, 0);
+    ASSERT_TRUE(board.Settle());
+    boosters->AddStartBooster(BoosterIndex::START_WITH_BOMB_PIECE);
+    streak->SetWinStreakReward(
+        custom::WinStreakReward{.streakCount = 1,
+                                .boosterEntities = {host::MakeRef<custom::CustomLinePiece>(
+                                    ColorIndex::NO_COLOR, LineDirection::HORIZONTAL)}});
+    EXPECT_FALSE(boosters->Waits());
+    EXPECT_FALSE(streak->Waits());
+    EXPECT_EQ(holding(EntityIndex::BOMB_PIECE), 0) << "nothing is placed before a move";
+
+    board.Tap(2, 0);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(holding(EntityIndex::BOMB_PIECE), 1);
+    EXPECT_EQ(holding(EntityIndex::LINE_PIECE), 1);
+    EXPECT_TRUE(boosters->boosterEntities.empty());
+    EXPECT_FALSE(streak->winStreakReward);
+    EXPECT_TRUE(boosters->Waits());
+    EXPECT_TRUE(streak->Waits());
 }
 
 TEST(GameTurn, ThePlayStatePopsOnlyAfterThreeStillFramesInARow) {
