@@ -1,6 +1,7 @@
 #include "kestrova/model/hit_pipeline.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "host/core/completion.h"
@@ -407,7 +408,7 @@ TEST(MatchHit, EveryTileIsLeftUnlockedAndCheckedWhetherItsHitEndsAtOnceOrBehindA
 class HitJournal : public foundation::SubjectListener<IPlayGameHitEvent> {
   public:
     void OnHit(IPlayGameController&, Tile& tile, Entity& entity, HitType, Ability*) override {
-        heard.push_back(std::to_string(tile.X()) + ":" + std::to_string(ToInt(entity.GetLayer())));
+        heard.push_back(fmt::format("{},{}:{}", tile.X(), tile.Y(), ToInt(entity.GetLayer())));
     }
     std::vector<std::string> heard;
 };
@@ -418,11 +419,11 @@ std::string Outcome(const Board& board, const HitJournal& journal) {
     std::string out;
     for (const std::string& row : board.Render())
         out += row + "\n";
-    for (int x = 0; x < static_cast<int>(board.controller->Tiles().size()); ++x) {
-        const Tile& tile = board.At(x, 0);
-        out +=
-            fmt::format("{}: checked {} locked {} drop-locked {} spread {} resisting {}", x, tile.IsChecked(),
-                        tile.IsLocked(), tile.IsLockedDrop(), tile.HasSpread(), tile.HasResistance());
+    for (const auto& each : board.controller->Tiles()) {
+        const Tile& tile = *each;
+        out += fmt::format("{},{}: checked {} locked {} drop-locked {} spread {} resisting {}", tile.X(),
+                           tile.Y(), tile.IsChecked(), tile.IsLocked(), tile.IsLockedDrop(), tile.HasSpread(),
+                           tile.HasResistance());
         for (const Entity* entity : tile.Entities().Sorted())
             out +=
                 fmt::format(" [{} {}]", ToInt(entity->GetLayer()), static_cast<int>(entity->GetMatchState()));
@@ -437,26 +438,44 @@ std::string Outcome(const Board& board, const HitJournal& journal) {
 // A match's hits share what they read of the board, and hit a tile of one entity in one call
 // without a view: the board is left as HitAsync leaves it, on that path and on the one it hands
 // the other tiles to, with a spread laid or not, a second hit of the ability suppressed or not,
-// and before and after the splashes' holds let go.
+// and before and after the splashes' holds let go. The hit tile is the middle one; on the boards
+// of three rows its four neighbours are splashed, the one above locked as a match's tile is.
 TEST(MatchHit, TheMatchsSharedHitsLeaveTheBoardAsEachTilesOwnHit) {
-    const char* rows[] = {"G R G", "X2 R X1", "R X2 R", ". R .", "# R #", "G L1R G", "R X1 X1", "X1 X2 X1"};
-    for (const char* row : rows) {
+    const std::vector<std::vector<std::string>> boards = {
+        {"G R G"},
+        {"X2 R X1"},
+        {"R X2 R"},
+        {". R ."},
+        {"# R #"},
+        {"G L1R G"},
+        {"R X1 X1"},
+        {"X1 X2 X1"},
+        {"X1 R X2", "R R .", "# X1 R"},
+        {". G X1", "X2 R G", "R # X1"},
+    };
+    const auto build = [](const std::vector<std::string>& rows) {
+        return rows.size() == 1 ? Board::Build({rows[0]}) : Board::Build({rows[0], rows[1], rows[2]});
+    };
+    for (const auto& rows : boards) {
         for (const bool spread : {false, true}) {
             for (const bool suppress : {false, true}) {
-                SCOPED_TRACE(fmt::format("{} spread {} suppress {}", row, spread, suppress));
+                SCOPED_TRACE(
+                    fmt::format("{} spread {} suppress {}", fmt::join(rows, " / "), spread, suppress));
                 std::string outcomes[2][2];
                 for (const bool shared : {false, true}) {
                     host::Scheduler clock;
                     host::Scheduler::Use useClock(clock);
-                    auto board = Board::Build({row});
+                    auto board = build(rows);
                     board.initializer->suppressMultiHit = suppress;
                     HitJournal journal;
                     board.controller->SubjectManager().SubscribeSubjects(journal);
-                    for (int x = 0; x < 3; ++x)
-                        board.At(x, 0).SetChecked(false);
+                    for (const auto& each : board.controller->Tiles())
+                        each->SetChecked(false);
+                    const int middle = static_cast<int>(rows.size()) / 2;
+                    if (rows.size() == 3) board.At(1, middle + 1).Lock();
                     auto ability = host::MakeRef<test::TestAbility>();
                     ability->hasSpread = spread;
-                    Tile& tile = board.At(1, 0);
+                    Tile& tile = board.At(1, middle);
                     host::Task<> hit;
                     if (shared) {
                         play_tile::MatchHits hits(*board.controller, *ability);
