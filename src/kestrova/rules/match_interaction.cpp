@@ -161,9 +161,10 @@ host::Task<> MatchInteraction::Match(IPlayGameController& controller, int combo)
             view->OnMatch(*SelectedTile, MatchedTiles());
         CalculateScore(controller, *this, combo);
         auto ability = host::MakeRef<MatchAbility>(host::RefOf(*this));
-        host::Task<> run = ability->Run(controller, {});
-        if (!run.IsDone() || run.IsFaulted()) return DisposeAfter(std::move(run), std::move(ability));
-        run = {};
+        {
+            host::Task<> run = ability->Run(controller, {});
+            if (!run.IsDone() || run.IsFaulted()) return DisposeAfter(std::move(run), std::move(ability));
+        }  // a finished run lets go of what it held before the record is disposed
         Dispose();
         return host::Task<>::Done();
     } catch (...) {
@@ -257,10 +258,11 @@ host::Task<> MatchAbility::Run(IPlayGameController& controller, TileList targets
             if (tile) controller.Tasks().Start(StartHit(hits, tile));
         host::Ref<Tile> selected = match->SelectedTile;
         if (!selected) return host::Task<>::Done();
-        host::Task<> hit = StartHit(hits, selected);
-        if (!hit.IsDone() || hit.IsFaulted())
-            return MakeEntityAfter(controller, std::move(hit), std::move(selected));
-        hit = {};
+        {
+            host::Task<> hit = StartHit(hits, selected);
+            if (!hit.IsDone() || hit.IsFaulted())
+                return MakeEntityAfter(controller, std::move(hit), std::move(selected));
+        }  // a finished hit lets go of what it held before the piece is made
         return MakeMatchEntity(controller, selected);
     } catch (...) {
         return host::Task<>::FromError(std::current_exception());

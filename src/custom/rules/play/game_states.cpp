@@ -30,17 +30,10 @@ void Trace(fmt::format_string<Args...> format, Args&&... args) {
     host::LogVerbose(kCategory, format, std::forward<Args>(args)...);
 }
 
-bool IsLockedInput(IPlayGameController& controller) {
-    auto* custom = CustomPlayGameController::From(controller);
-    return custom && custom->IsLockedInput();
-}
-
 // A tap the rules refuse enters the play state only where that state would do anything: a board
 // without a view, standing still, would pop it again having changed nothing.
-bool RefusedTapPlaysNothing(IPlayGameController& controller, const InteractionList& interactions) {
-    if (!interactions.empty()) return false;
-    auto* custom = CustomPlayGameController::From(controller);
-    return custom && custom->PlayStandsStillWithoutInteractions();
+bool RefusedTapPlaysNothing(CustomPlayGameController* custom, const InteractionList& interactions) {
+    return interactions.empty() && custom && custom->PlayStandsStillWithoutInteractions();
 }
 
 bool IsSpecialPiece(const Entity* piece) {
@@ -86,7 +79,8 @@ struct HandlingTap {
 }  // namespace
 
 void CustomReadyGameState::HandleUserInput(IPlayGameController& controller, const TileList& tiles) {
-    if (IsLockedInput(controller) || handlingUserInput) return;
+    CustomPlayGameController* const custom = CustomPlayGameController::From(controller);
+    if ((custom && custom->IsLockedInput()) || handlingUserInput) return;
     // A tap that is turned at once (a board without a view, or a refused tap) enters the play
     // state here; only one still under way (a merge being shown) waits in a routine. A failure is
     // the board's scope's to log, as a routine's would be. The call holds the board, as the
@@ -105,7 +99,7 @@ void CustomReadyGameState::HandleUserInput(IPlayGameController& controller, cons
             }
             param.interactions = interact.Result();  // a failure is rethrown here
         }  // a finished frame lets go of what it held before the play state starts
-        if (RefusedTapPlaysNothing(controller, param.interactions)) return;
+        if (RefusedTapPlaysNothing(custom, param.interactions)) return;
         controller.PushState(GameStateIndex::PLAY, &param);
     } catch (...) {
         controller.Tasks().Start(host::Task<>::FromError(std::current_exception()));
@@ -116,7 +110,7 @@ host::Task<> CustomReadyGameState::ResolveTap(IPlayGameController& controller,
                                               host::Task<InteractionList> interact) {
     HandlingTap handling{handlingUserInput};
     InteractionsParam param(co_await interact);
-    if (RefusedTapPlaysNothing(controller, param.interactions)) co_return;
+    if (RefusedTapPlaysNothing(CustomPlayGameController::From(controller), param.interactions)) co_return;
     controller.PushState(GameStateIndex::PLAY, &param);
 }
 
