@@ -284,6 +284,29 @@ TEST_F(SpawnSettingTest, HearsTheBoardsTurnsOnlyWhileItsIntervalRunsOrAfterASpaw
                   {1, true, false}, {0, false, true}, {0, false, true}, {1, true, false}, {0, false, true}}));
 }
 
+TEST_F(SpawnSettingTest, WithoutAnIntervalItHearsNoTurnUntilItSpawns) {
+    live->parameter->maxCount = 10;
+    live->parameter->spawnCountPerTurn = 1;
+    live->parameter->spawnProbability = 1;
+    live->parameter->maxRate = 1;
+    auto& subjects = board.controller->SubjectManager();
+    live->parameter->generateInterval = 1;
+    live->OnStartGame(*board.controller);
+    const std::size_t hearing = subjects.Count<IPlayGameStartNewTurnEvent>();
+    live->parameter->generateInterval = 0;
+    live->OnStartGame(*board.controller);
+    EXPECT_EQ(subjects.Count<IPlayGameStartNewTurnEvent>(), hearing - 1) << "nothing to count down";
+    EXPECT_TRUE(live->CanSpawn(*board.controller));
+
+    live->Spawn(*board.controller);
+    EXPECT_EQ(subjects.Count<IPlayGameStartNewTurnEvent>(), hearing) << "the next turn starts the interval";
+    subjects.Notify<IPlayGameStartNewTurnEvent>(
+        [&](IPlayGameStartNewTurnEvent& listener) { listener.OnStartNewTurn(*board.controller); });
+    EXPECT_EQ(subjects.Count<IPlayGameStartNewTurnEvent>(), hearing - 1);
+    EXPECT_EQ(live->spawnCount, 0);
+    EXPECT_TRUE(live->CanSpawn(*board.controller));
+}
+
 TEST(SpawnSetting, PlaceableTilesAreTheVisibleOnesWithoutALockEmptyOnesIncluded) {
     host::Ref<SpawnPieceGlobalSetting> setting;
     auto board = Board::Build(

@@ -148,7 +148,9 @@ void SpawnPieceGlobalSetting::OnStartGame(IPlayGameController& controller) {
     spawnCount = 0;
     Listen(false);
     hearing_.subjects = &controller.SubjectManager();
-    Listen(true);
+    // Without an interval to count down (none, most often) a turn start would change nothing that
+    // reads otherwise: the setting hears the board's turns only from its first spawn.
+    Listen(remainTurn >= 1);
 }
 
 void SpawnPieceGlobalSetting::OnStartNewTurn(IPlayGameController&) {

@@ -111,8 +111,9 @@ class SpawnPieceGlobalSetting : public GlobalSettingWithParameter<SpawnCondition
 
     // The board whose turn starts the setting hears. A turn start changes the setting only while
     // its interval runs or after a spawn: once the interval has run out and nothing spawned, the
-    // setting stops listening (remainTurn stays below 1) until its next spawn. A copy hears none
-    // until its own board starts its game.
+    // setting stops listening (remainTurn stays below 1) until its next spawn, and a game started
+    // without an interval to run starts it so. A copy hears none until its own board starts its
+    // game.
     struct Hearing {
         Hearing() = default;
         Hearing(const Hearing&) noexcept {}
