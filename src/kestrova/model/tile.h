@@ -404,11 +404,15 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     bool IsChecked() const { return checked_; }
     void SetChecked(bool checked) {
         checked_ = checked;
-        NoteBusy();
+        if (checked)
+            NoteBusied();
+        else
+            NoteBusy();
     }
     // Locked, drop- or fly-away-locked, or checked: the board is not still while a tile is busy.
-    // The board's record lists the busy tiles (TileChanges::Busy).
-    bool IsBusy() const { return locked_ > 0 || lockedDrop_ > 0 || lockedFlyAway_ > 0 || checked_; }
+    // The board's record lists the busy tiles (TileChanges::Busy). No count goes below zero, so the
+    // counts are read at once rather than each behind a branch of its own.
+    bool IsBusy() const { return (locked_ | lockedDrop_ | lockedFlyAway_) != 0 || checked_; }
     // For a walk of the board's busy list that clears every listed tile's checked mark in place
     // (TileChanges::KeepBusyWhere): clears the mark and answers whether the tile is still busy. The
     // walk takes a tile that is not off the list itself.
@@ -641,6 +645,14 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // Lists or unlists the tile as busy on its board's record, where that changed.
     void NoteBusy() {
         if (IsBusy() != busyNoted_) NoteBusyChange();
+    }
+    // The same for a change that leaves the tile busy. Listing is a bit set on the record, the same
+    // for a tile listed already, so the note writes it without asking whether it was: whether a
+    // marked tile was busy before follows the board, which a branch would guess wrong.
+    void NoteBusied() {
+        assert(IsBusy());
+        busyNoted_ = true;
+        if (TileChanges* changes = changes_.Get()) changes->SetBusy(changesIndex_, true);
     }
     // In line: the play state's reset clears the checked mark of every busy tile as it starts.
     void NoteBusyChange() {
