@@ -98,7 +98,9 @@ class IPlayGameController : public virtual IGameController {
     // copy: for a maker that copies the prototype itself (a creator's plain pieces).
     virtual void TellCreateEntity(EntityIndex index) = 0;
     // Tells the board's listeners that a new turn starts (IPlayGameStartNewTurnEvent), in the order
-    // they subscribed. None joins as a turn starts, and the place of one that leaves is passed over.
+    // of their places on the board's subject manager: one that joins takes the place last freed, not
+    // the end (a spawn setting hearing again after a spawn). None joins as a turn starts, and the
+    // place of one that leaves is passed over.
     virtual void TellStartNewTurn() = 0;
     virtual bool IsMissionCompleted() = 0;
     virtual ColorIndex CalculateRandomColor(const std::vector<ColorIndex>* excludeColors = nullptr) = 0;
