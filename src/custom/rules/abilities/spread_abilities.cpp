@@ -214,8 +214,9 @@ host::Task<> CustomSpreadPieceNearbyAbility::CreateSpreadEntities(IPlayGameContr
             OnTileComplete(controller, *wave.Waiting().front(), wave);
         return host::Task<>::Done();
     }
-    return ShowWave(controller, std::move(targets), std::move(tiles),
-                    host::MakeRef<SpreadWave>(createEntity, tiles));
+    // The wave takes its copy of the destinations before the list is handed on.
+    auto wave = host::MakeRef<SpreadWave>(createEntity, tiles);
+    return ShowWave(controller, std::move(targets), std::move(tiles), std::move(wave));
 }
 
 host::Task<> CustomSpreadPieceNearbyAbility::ShowWave(IPlayGameController& controller, TileList targets,

@@ -39,7 +39,9 @@ class Cloud final : public test::PlainEntity<Cloud> {
 // Four by three red pieces under the game's rules, in an app (the throws' order is the app's
 // shared random).
 struct ThrowBoard {
-    ThrowBoard() : board({". . . .", ". . . .", ". . . ."}) {
+    // With a view, the throws wait for its animations, which run on the board's shared clock.
+    explicit ThrowBoard(IPlayGameView* view = nullptr)
+        : board({". . . .", ". . . .", ". . . ."}, play_test::GameOptions{.view = view}) {
         for (const auto& tile : board.controller->Tiles())
             tile->SetEntity(host::MakeRef<NormalPiece>(kRed));
         EXPECT_TRUE(board.Settle());
@@ -99,19 +101,23 @@ TEST(SpreadPieceNearby, ThrowsBubblesOnlyWhileTheMissionNeedsMoreThanTheBoardHol
 }
 
 TEST(SpreadPieceNearby, AThrownPieceReplacesTheNormalPieceUncountedAndTakesTheCoverOff) {
-    ThrowBoard throws;
-    throws.AddMission(host::MakeRef<NormalPiece>(kGreen), 5);
-    throws.AddMission(host::MakeRef<NormalPiece>(kRed), 10);
-    auto& redMission = static_cast<test::TestMission&>(*throws.board.controller->Missions().back());
-    throws.board.At(3, 2).SetEntity(host::MakeRef<Cover>());
-    auto ability = host::MakeRef<custom::CustomSpreadPieceNearbyAbility>(
-        1, 1, host::MakeRef<NormalPiece>(kGreen), throws.AllBut(3, 2), 3.0f);
-    ASSERT_TRUE(throws.Throw(*ability));
-    ASSERT_TRUE(throws.board.At(3, 2).Piece());
-    EXPECT_EQ(throws.board.At(3, 2).Piece()->GetColor(), kGreen);
-    EXPECT_FALSE(throws.board.At(3, 2).HasLayer(Layer::COVER));
-    EXPECT_EQ(redMission.goal, 10);
-    EXPECT_EQ(throws.board.LockedTiles(), 0);
+    play_test::GameView view(2);
+    for (IPlayGameView* shown : {static_cast<IPlayGameView*>(nullptr), static_cast<IPlayGameView*>(&view)}) {
+        SCOPED_TRACE(shown ? "with a view" : "without a view");
+        ThrowBoard throws(shown);
+        throws.AddMission(host::MakeRef<NormalPiece>(kGreen), 5);
+        throws.AddMission(host::MakeRef<NormalPiece>(kRed), 10);
+        auto& redMission = static_cast<test::TestMission&>(*throws.board.controller->Missions().back());
+        throws.board.At(3, 2).SetEntity(host::MakeRef<Cover>());
+        auto ability = host::MakeRef<custom::CustomSpreadPieceNearbyAbility>(
+            1, 1, host::MakeRef<NormalPiece>(kGreen), throws.AllBut(3, 2), 3.0f);
+        ASSERT_TRUE(throws.Throw(*ability));
+        ASSERT_TRUE(throws.board.At(3, 2).Piece());
+        EXPECT_EQ(throws.board.At(3, 2).Piece()->GetColor(), kGreen);
+        EXPECT_FALSE(throws.board.At(3, 2).HasLayer(Layer::COVER));
+        EXPECT_EQ(redMission.goal, 10);
+        EXPECT_EQ(throws.board.LockedTiles(), 0);
+    }
 }
 
 TEST(SpreadPieceNearby, GivesUpAfterItsTimeOutWhenEveryDestinationIsBusy) {
