@@ -42,5 +42,45 @@ TEST_F(ShippedLevels, EachPlaysToItsEndWithNothingLoggedOrLeftLocked) {
     }
 }
 
+// Level 47's bubble maker, splashed by a match beside it, throws a bubble onto the board, and the
+// bubble lands there once the view's throw has played.
+TEST_F(ShippedLevels, ASpreaderSplashedByAMatchLandsItsThrownBubble) {
+    const auto bubbles = [&] {
+        int count = 0;
+        for (const auto& tile : controller->Tiles())
+            count += tile->HasEntity(kestrova::EntityIndex::NORMAL_SHADE) ? 1 : 0;
+        return count;
+    };
+    for (std::int32_t seed = 1; seed <= 20; ++seed) {
+        Load(47, seed);
+        ASSERT_TRUE(Settle());
+        kestrova::Tile* beside = nullptr;
+        for (const auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+            kestrova::Tile* tile = controller->GetTile(4 + dx, 3 + dy);
+            if (!tile || !dynamic_cast<const kestrova::IColor*>(tile->GetEntity(kestrova::Layer::PIECE)))
+                continue;
+            tile->FindColorConnectedTiles(false);
+            if (tile->CachedColorConnectedTiles() && tile->CachedColorConnectedTiles()->tiles.size() >= 2) {
+                beside = tile;
+                break;
+            }
+        }
+        if (!beside) {
+            Leave();
+            continue;
+        }
+        ASSERT_TRUE(controller->GetTile(4, 3)->HasEntity(kestrova::EntityIndex::MISSION_ENTITY_SPREADER));
+        const int before = bubbles();
+        Tap(*beside);
+        for (int frame = 0; frame < 1800 && (frame < 2 || !AtRest()); ++frame)
+            Frame();
+        ASSERT_TRUE(AtRest());
+        EXPECT_EQ(bubbles(), before + 1) << "seed " << seed;
+        EXPECT_TRUE(log.Errors().empty());
+        return;
+    }
+    FAIL() << "no seed put a group beside the bubble maker";
+}
+
 }  // namespace
 }  // namespace custom_view_test
