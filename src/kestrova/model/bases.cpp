@@ -13,7 +13,6 @@
 #include "kestrova/model/game_state.h"
 #include "kestrova/model/global_setting.h"
 #include "kestrova/model/mission.h"
-#include "kestrova/model/parameters/entity_parameters.h"
 #include "kestrova/model/tile.h"
 
 namespace kestrova {
@@ -68,27 +67,6 @@ GlobalSetting::~GlobalSetting() = default;
 
 Mission::Mission(const Mission&) = default;
 Mission::~Mission() = default;
-
-MissionResult Mission::CountDestroy(Tile& tile, Entity& entity) {
-    switch (destroys_.way) {
-        case DestroyWay::Holds: {
-            const bool counts = missionEntity && entity.IsValidMission(&tile, *missionEntity);
-            assert((counts ? MissionResult::ACHIEVED : MissionResult::NONE) == OnDestroyEntity(tile, entity));
-            return counts ? MissionResult::ACHIEVED : MissionResult::NONE;
-        }
-        case DestroyWay::CountsDown: {
-            GoalParameter* record = destroys_.goal->get();
-            if (!record || record->goal < 1 || !missionEntity ||
-                !entity.IsValidMission(&tile, *missionEntity))
-                return MissionResult::NONE;
-            record->goal -= 1;
-            return MissionResult::ACHIEVED;
-        }
-        case DestroyWay::Asked:
-            break;
-    }
-    return OnDestroyEntity(tile, entity);
-}
 
 host::Ref<Entity> Mission::CreateMissionEntity(IGameController&) {
     return missionEntity ? missionEntity->Clone() : host::Ref<Entity>();

@@ -8,14 +8,49 @@
 #include "host/core/task.h"
 #include "kestrova/model/ability.h"
 #include "kestrova/model/board_services.h"
+#include "kestrova/model/mission.h"
+#include "kestrova/model/parameters/entity_parameters.h"
 #include "kestrova/model/parameters/setting_parameters.h"
 #include "kestrova/model/play_game_controller.h"
+#include "kestrova/model/score/score_tables.h"
 #include "kestrova/model/tile_trait_index.h"
 #include "kestrova/model/util/editor_logger.h"
 
 namespace kestrova {
 
 using Report = MissionEvents::Report;
+
+namespace {
+
+// Entity::HitScore, read from the table in line: every hit of a move asks it.
+std::int32_t HitScoreOf(const EntityScoreManager* scores, const Entity& entity) {
+    return scores ? scores->GetHitScore(entity.Index()) : 0;
+}
+
+}  // namespace
+
+// Here, beside the one report that asks it, so that a destroy's walk of the missions counts the
+// plain ways in line.
+MissionResult Mission::CountDestroy(Tile& tile, Entity& entity) {
+    switch (destroys_.way) {
+        case DestroyWay::Holds: {
+            const bool counts = missionEntity && entity.IsValidMission(&tile, *missionEntity);
+            assert((counts ? MissionResult::ACHIEVED : MissionResult::NONE) == OnDestroyEntity(tile, entity));
+            return counts ? MissionResult::ACHIEVED : MissionResult::NONE;
+        }
+        case DestroyWay::CountsDown: {
+            GoalParameter* record = destroys_.goal->get();
+            if (!record || record->goal < 1 || !missionEntity ||
+                !entity.IsValidMission(&tile, *missionEntity))
+                return MissionResult::NONE;
+            record->goal -= 1;
+            return MissionResult::ACHIEVED;
+        }
+        case DestroyWay::Asked:
+            break;
+    }
+    return OnDestroyEntity(tile, entity);
+}
 
 void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoading, bool ignoreMission) {
     if (!isLoading) entity.OnCreateInGame(*this, tile);
@@ -30,7 +65,7 @@ void PlayGameController::SendCreateEntity(Tile& tile, Entity& entity, bool isLoa
 }
 
 void PlayGameController::SendHitEntity(Tile& tile, Entity& entity, HitType) {
-    AddScoreWithTile(entity.HitScore(services_->EntityScores()), &tile, &entity);
+    AddScoreWithTile(HitScoreOf(services_->EntityScores(), entity), &tile, &entity);
     TellMissions(Report::Hit, &tile, &entity,
                  [&](Mission& mission) { return mission.OnHitEntity(tile, entity); });
     TellCameraMissions(Report::Hit, [&](Mission& mission) { mission.OnHitEntity(tile, entity); });
