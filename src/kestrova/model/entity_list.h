@@ -209,6 +209,14 @@ class EntityListWithCache {
     bool AnyMovesAlways() const { return (fixed_ & kMoves) != 0; }
     bool AnyMobilityChanges() const { return (fixed_ & kMobilityChanges) != 0; }
     bool AnyRect() const { return (fixed_ & kRect) != 0; }
+    // Whether the list holds its piece alone, of a kind that always moves and only falls: it blocks
+    // placing, lets nothing through, prevents no move, makes nothing and covers one tile. Asked of
+    // most tiles of a falling chain, whose answers are read at one look.
+    bool HoldsOnlyFallingPiece() const {
+        constexpr std::uint16_t kAsked =
+            kPassesThrough | kBlocksPlacing | kCreator | kPreventsMove | kMoves | kMobilityChanges | kRect;
+        return (fixed_ & kAsked) == (kBlocksPlacing | kMoves) && piece_ && sorted_.View().size() == 1;
+    }
     // Whether some entity carries the trait: the steps that look for one kind skip the other tiles.
     bool AnyHas(EntityTrait trait) const { return (traits_ & static_cast<std::uint16_t>(trait)) != 0; }
     std::uint16_t Traits() const { return traits_; }  // the union of the entities' traits

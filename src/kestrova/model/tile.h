@@ -246,6 +246,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     bool IsLockedDrop() const { return lockedDrop_ > 0; }
     bool IsLockedFlyAway() const { return lockedFlyAway_ > 0; }
     bool IsLockedRainbow() const { return lockRainbow_ > 0; }
+    // None of the three locks, read at once: no count goes below zero.
+    bool IsUnlocked() const { return (locked_ | lockedDrop_ | lockedFlyAway_) == 0; }
     // The general locks a splash's one-frame hold takes (the hit pipeline's): each is let go at the
     // next tick by a routine that does nothing else, so a fall may take the tile for what it is
     // once let go.

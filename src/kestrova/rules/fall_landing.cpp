@@ -49,10 +49,7 @@ bool MakesLandingPieces(LandingCreators& creators, const Tile& tile) {
     // Most of a chain's tiles hold one piece alone, in sight, under no lock: the piece blocks the
     // tile and moves as it does, and nothing else there acts.
     const EntityListWithCache& held = tile.Entities();
-    if (held.Sorted().size() == 1 && held.Piece() && tile.IsVisible() && held.AnyBlocksPlacing() &&
-        held.AnyMovesAlways() && !held.AnyPassesThrough() && !held.AnyPreventsMove() && !held.AnyCreator() &&
-        !held.AnyMobilityChanges() && !held.AnyRect() && !tile.IsLocked() && !tile.IsLockedDrop() &&
-        !tile.IsLockedFlyAway()) {
+    if (held.HoldsOnlyFallingPiece() && tile.IsVisible() && tile.IsUnlocked()) {
         assert(!tile.CanPassThrough() && !tile.CanPlacePiece() && tile.CanMove() &&
                held.Piece()->FallsOnly());
         return true;
@@ -67,13 +64,12 @@ bool MakesLandingPieces(LandingCreators& creators, const Tile& tile) {
     }
     const EntityListWithCache& held = tile.Entities();
     // Most of the rest are the tiles a match emptied, which take the next piece that comes.
-    if (held.Empty() && tile.IsVisible() && !tile.HidesEntities() && !tile.IsLocked() &&
-        !tile.IsLockedDrop() && !tile.IsLockedFlyAway()) {
+    if (held.Empty() && tile.IsVisible() && !tile.HidesEntities() && tile.IsUnlocked()) {
         assert(!tile.CanPassThrough() && tile.CanPlacePiece() && !tile.CanMove());
         kind = Kind::Open;
         return true;
     }
-    if (tile.IsLocked() || tile.IsLockedDrop() || tile.IsLockedFlyAway()) {
+    if (!tile.IsUnlocked()) {
         // A locked tile neither gives nor takes a piece, as one that stops the fall does. Where the
         // locks are splashes' holds, let go at the next tick with nothing else done, the tile is
         // the same stop after them if it stops the fall for what it holds.
