@@ -141,7 +141,8 @@ class ViewSheet {
             const int cx =
                 kSheetWidth / 2 + static_cast<int>((column - (layout.columns - 1) * 0.5f) * layout.cell);
             const int cy = kSheetHeight / 2 - static_cast<int>(layout.top - row * layout.cell);
-            EXPECT_GT(SampleAround(image, cx, cy, 30, 3, background).differing, 20)
+            // Half a tile (71 units) each way: the whole tile, where a plate's frame lies at its edge.
+            EXPECT_GT(SampleAround(image, cx, cy, 36, 3, background).differing, 20)
                 << cells[i].kind << " in mode " << static_cast<int>(cells[i].mode) << " draws nothing";
         }
     }
