@@ -60,6 +60,9 @@ class IGameInitializer {
     // Every play controller starts from these state objects.
     virtual const std::map<GameStateIndex, host::Ref<GameState>>& States() const = 0;
     virtual const std::vector<host::Ref<MatchCondition>>& MatchConditions() const = 0;
+    // Whether MatchConditions lists the same conditions for the initializer's whole life, so that
+    // what a board reads of them at every tap may be kept.
+    virtual bool MatchConditionsFixed() const { return false; }
     virtual const std::vector<host::Ref<MergeCondition>>& MergeConditions() const = 0;
     // Whether MergeConditions lists the same rows for the initializer's whole life, so that what a
     // board reads of them (its merge kinds, asked at every tap and every search for a move) may be

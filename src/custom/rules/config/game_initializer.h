@@ -109,6 +109,8 @@ class CustomGameInitializer : public kestrova::IGameInitializer {
     const std::vector<host::Ref<kestrova::MatchCondition>>& MatchConditions() const override {
         return matchConditions_;
     }
+    // Built once, as the initializer is made.
+    bool MatchConditionsFixed() const override { return true; }
     const std::vector<host::Ref<kestrova::MergeCondition>>& MergeConditions() const override {
         return mergeConditions_;
     }

@@ -105,12 +105,32 @@ host::Task<InteractionList> CustomChainMergeInteractionStrategy::MergeOrMatch(IP
         // A board's own strategy of this class, without group hints, whose match conditions are all
         // the group rule, answers as MatchOrActivate would from the tile's neighbours: a tile with
         // a partner makes the group rule's record, any other fires alone or is refused.
-        if (typeid(*this) == typeid(CustomChainMergeInteractionStrategy) && !controller.KeepsGroupHints() &&
-            controller.Initializer().InteractionStrategy() == this && OnlyGroupRules(controller))
+        if (NeighboursStrategy(*board) == this)
             return host::Task<InteractionList>::FromResult(MatchOrActivateByNeighbours(controller, tile));
         return host::Task<InteractionList>::FromResult(MatchOrActivate(controller, tile));
     }
     return SameMatchInteractionStrategy::MergeOrMatch(controller, tile);
+}
+
+const IInteractionStrategy* CustomChainMergeInteractionStrategy::NeighboursStrategy(
+    CustomPlayGameController& board) {
+    const auto asked = [&board]() -> const IInteractionStrategy* {
+        const IInteractionStrategy* strategy = board.Initializer().InteractionStrategy();
+        const bool byNeighbours = strategy &&
+                                  typeid(*strategy) == typeid(CustomChainMergeInteractionStrategy) &&
+                                  !board.KeepsGroupHints() && OnlyGroupRules(board);
+        return byNeighbours ? strategy : nullptr;
+    };
+    CustomPlayGameController::NeighbourTaps& kept = board.KeptNeighbourTaps();
+    if (kept.kept) {
+        assert(kept.strategy == asked());
+        return kept.strategy;
+    }
+    // A board's group hints only ever go (with its view), and its initializer and the initializer's
+    // strategy stay: the answer of a board without hints stays while its conditions do.
+    kept.strategy = asked();
+    kept.kept = !board.KeepsGroupHints() && board.Initializer().MatchConditionsFixed();
+    return kept.strategy;
 }
 
 InteractionList CustomChainMergeInteractionStrategy::MatchOrActivateByNeighbours(

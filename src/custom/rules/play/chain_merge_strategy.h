@@ -16,6 +16,8 @@ namespace custom {
 
 using namespace kestrova;
 
+class CustomPlayGameController;
+
 class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy {
   public:
     // A tap on a piece of no merge kind starts no chain (a chain starts at the tapped piece), so it
@@ -54,6 +56,10 @@ class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy
     // rule: a tap on a piece that a neighbour of its grouping colour touches makes the group
     // rule's record (walking the group), and no other tap walks or makes a record.
     InteractionList MatchOrActivateByNeighbours(IPlayGameController& controller, Tile& tile);
+    // The strategy that answers so on the board: the board's own where it is of this class itself,
+    // the board keeps no group hints and its match conditions are all the group rule; else null.
+    // Kept on the board while nothing it reads can change.
+    static const IInteractionStrategy* NeighboursStrategy(CustomPlayGameController& board);
     // CreateMatchData's record once the tile's group is to be walked.
     host::Ref<IInteraction> WalkedMatchData(IPlayGameController& controller, Tile& tile, bool byInput);
     // The same for a board without group hints: a tile that takes a tap moves when a neighbour

@@ -106,6 +106,14 @@ class CustomPlayGameController : public PlayGameController {
     // The place of the tile that last proved a move left without a merge (it has a partner of its
     // colour or fires alone), asked first by the next check: most moves leave it so.
     std::size_t& LoneMoveAt() { return loneMoveAt_; }
+    // The strategy that answers this board's taps on pieces of no merge kind from the tiles'
+    // neighbours (none: null), as the strategy last kept it (chain_merge_strategy.h); a clone asks
+    // again.
+    struct NeighbourTaps {
+        bool kept = false;
+        const IInteractionStrategy* strategy = nullptr;
+    };
+    NeighbourTaps& KeptNeighbourTaps() { return neighbourTaps_; }
 
     int bonusCoin = 0;
     bool needCalculateGameDifficulty = false;
@@ -150,6 +158,7 @@ class CustomPlayGameController : public PlayGameController {
     std::unique_ptr<host::Scheduler> clock_;  // a headless board's; outlives the board's tasks
     MergeKindTiles mergePieceTiles_;
     std::size_t loneMoveAt_ = MergeKindTiles::kNone;
+    NeighbourTaps neighbourTaps_;
 };
 
 // Holds the game's input lock for as long as it lives; nothing on another controller.
