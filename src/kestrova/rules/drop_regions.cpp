@@ -281,6 +281,12 @@ void DropRegions::Draw(IPlayGameController& controller, const TileLinks& bottomT
     dropWalksSeen_ = changes->DropWalks();
 }
 
+bool DropRegions::StandApart(IPlayGameController& controller) const {
+    const TileChanges* changes = controller.Changes();
+    return !regions_.empty() && !joinedAlways_ && !makesRects_ && changes && changes_.Reads(*changes) &&
+           changes->Keys().Next(TileChanges::kMultiTile, 0) == PlaceKeys::kNone;
+}
+
 bool DropRegions::IsStraightChain(const Region& region) const {
     // Each tile stepped on once (a tile that feeds two, or a corner never stepped on, breaks it).
     if (region.steps != region.count) return false;

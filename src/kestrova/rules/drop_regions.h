@@ -155,6 +155,32 @@ class DropRegions {
     // every region walks on it (none is still yet). A board whose record is not wired to its tiles
     // draws them at its first pass.
     void Draw(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
+    // As the regions are drawn: each straight chain whose every tile `rests` (a walk would find it
+    // as it stands: it takes nothing, waits for nothing and keeps its empty count) is noted as
+    // still, its resting foot up to its first tile whose piece cannot move, as a walk would leave
+    // it; the first pass then walks the chains changed since, as any pass does. Where regions read
+    // each other's tiles (multi-tile pieces, creators that may make one), every region walks on
+    // the first pass.
+    template <class Rests>
+    void NoteRestingChains(IPlayGameController& controller, Rests&& rests) {
+        if (!StandApart(controller)) return;
+        everyStill_ = true;
+        for (std::size_t at = 0; at < regions_.size(); ++at) {
+            const Region& region = regions_[at];
+            bool still = Has(straight_, static_cast<int>(at));
+            std::uint32_t foot = 0;
+            for (std::uint32_t i = 0; still && i < region.steps; ++i) {
+                const Tile& tile = WalkStep(chainSteps_[region.firstStep + i]);
+                still = rests(tile);
+                if (still && foot == i && tile.CanMove()) ++foot;
+            }
+            if (still) {
+                Set(still_, static_cast<int>(at));
+                foot_[at] = foot;
+            }
+            everyStill_ = everyStill_ && still;
+        }
+    }
     // Every region walks on the next pass.
     void Forget() {
         quiet_.record = nullptr;
@@ -360,6 +386,9 @@ class DropRegions {
         return index >= 0 && index < static_cast<int>(notes_.size()) ? notes_[index].region : -1;
     }
     void Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
+    // Whether the drawn regions walk each on its own, reading the board's record: no region reads
+    // another's tiles.
+    bool StandApart(IPlayGameController& controller) const;
     // ReadsNothing, asked of the regions and the record as they stand.
     bool ReadsNothingNow(IPlayGameController& controller, bool joined, bool portalsCut,
                          bool readChanging = false) const;

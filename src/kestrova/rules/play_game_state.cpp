@@ -177,7 +177,15 @@ void PlayGameState::InitializeAfterLoad(IPlayGameController& controller) {
     // The state that takes the taps draws the regions as the level is read, so that a move reads
     // only what changed; another state that drops (the bonus time's) draws them at its first pass,
     // as few boards reach it.
-    if (Index() == GameStateIndex::PLAY) dropRegions_.Draw(controller, straightTiles, kMaxDropIterations);
+    if (Index() != GameStateIndex::PLAY) return;
+    dropRegions_.Draw(controller, straightTiles, kMaxDropIterations);
+    // A closed tile (a piece, a blocker) with no count and no source listed is what a walk would
+    // leave of it: chains of those stand still from the start, and the first move walks only the
+    // chains it changes, as every later move does.
+    if (!HearsEveryNotFound() && !DropsAcrossRegions())
+        dropRegions_.NoteRestingChains(controller, [](const Tile& tile) {
+            return !ReadStep(tile, false).waits && tile.DropCount() == 0 && !tile.HasDropFromTiles();
+        });
 }
 
 void PlayGameState::ValidateEntities(IPlayGameController& controller) {

@@ -99,6 +99,20 @@ TEST(Gravity, AClearedGroupIsRefilledAlongTheLevelsGravityAndPortals) {
     }
 }
 
+// A level may load with a column that has yet to fall: the first move, whatever it taps, lets
+// it fall with the columns it clears, as a column a move has just opened.
+TEST(Gravity, AColumnTheLevelLoadsUnsettledFallsOnTheFirstMove) {
+    // The middle column, capped by a blocker, holds no creator, which the board would mark as it
+    // puts its cycling one in.
+    PlayBoard board({"C X C", "R G B", "G . B", "R Y G"}, {.moves = 5, .creatorCycle = {3}});
+    ASSERT_TRUE(board.Settle());
+    ASSERT_EQ(board.Render(), (std::vector<std::string>{"C X C", "R G B", "G . B", "R Y G"}));
+    board.Tap(2, 1);
+    ASSERT_TRUE(board.Settle());
+    EXPECT_EQ(board.Render(), (std::vector<std::string>{"C X C", "R . Y", "G G Y", "R Y G"}));
+    EXPECT_EQ(board.LockedTiles(), 0);
+}
+
 // The search passes over a settled board find nothing to move; a piece that starts moving where it
 // stands (its tile's entities the same as before) must fall on the very next pass.
 TEST(Gravity, APieceThatStartsMovingWhereItStandsFallsOnTheNextPass) {
