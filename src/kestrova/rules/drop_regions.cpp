@@ -281,10 +281,13 @@ void DropRegions::Draw(IPlayGameController& controller, const TileLinks& bottomT
     dropWalksSeen_ = changes->DropWalks();
 }
 
-bool DropRegions::StandApart(IPlayGameController& controller) const {
-    const TileChanges* changes = controller.Changes();
-    return !regions_.empty() && !joinedAlways_ && !makesRects_ && changes && changes_.Reads(*changes) &&
-           changes->Keys().Next(TileChanges::kMultiTile, 0) == PlaceKeys::kNone;
+bool DropRegions::MeasureApart(IPlayGameController& controller) {
+    TileChanges* changes = controller.Changes();
+    if (regions_.empty() || joinedAlways_ || makesRects_ || !changes || !changes_.Reads(*changes))
+        return false;
+    rectsRead_.clear();
+    MeasureRects(changes);
+    return !rectsCross_;
 }
 
 bool DropRegions::IsStraightChain(const Region& region) const {

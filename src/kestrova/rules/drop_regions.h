@@ -158,12 +158,13 @@ class DropRegions {
     // As the regions are drawn: each straight chain whose every tile `rests` (a walk would find it
     // as it stands: it takes nothing, waits for nothing and keeps its empty count) is noted as
     // still, its resting foot up to its first tile whose piece cannot move, as a walk would leave
-    // it; the first pass then walks the chains changed since, as any pass does. Where regions read
-    // each other's tiles (multi-tile pieces, creators that may make one), every region walks on
-    // the first pass.
+    // it; the first pass then walks the chains changed since, as any pass does. The multi-tile
+    // pieces are measured as a first pass would measure them; where one reaches across regions by
+    // more than one straight step, or a creator may make one, every region walks on the first
+    // pass.
     template <class Rests>
     void NoteRestingChains(IPlayGameController& controller, Rests&& rests) {
-        if (!StandApart(controller)) return;
+        if (!MeasureApart(controller)) return;
         everyStill_ = true;
         for (std::size_t at = 0; at < regions_.size(); ++at) {
             const Region& region = regions_[at];
@@ -386,9 +387,9 @@ class DropRegions {
         return index >= 0 && index < static_cast<int>(notes_.size()) ? notes_[index].region : -1;
     }
     void Build(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
-    // Whether the drawn regions walk each on its own, reading the board's record: no region reads
-    // another's tiles.
-    bool StandApart(IPlayGameController& controller) const;
+    // Whether the drawn regions walk each on its own or joined by the multi-tile pieces' reach
+    // (MeasureRects, which this does), reading the board's record.
+    bool MeasureApart(IPlayGameController& controller);
     // ReadsNothing, asked of the regions and the record as they stand.
     bool ReadsNothingNow(IPlayGameController& controller, bool joined, bool portalsCut,
                          bool readChanging = false) const;

@@ -100,17 +100,37 @@ TEST(Gravity, AClearedGroupIsRefilledAlongTheLevelsGravityAndPortals) {
 }
 
 // A level may load with a column that has yet to fall: the first move, whatever it taps, lets
-// it fall with the columns it clears, as a column a move has just opened.
+// it fall with the columns it clears, as a column a move has just opened. The middle columns,
+// capped by blockers, hold no creator, which the board would mark as it puts its cycling one in.
 TEST(Gravity, AColumnTheLevelLoadsUnsettledFallsOnTheFirstMove) {
-    // The middle column, capped by a blocker, holds no creator, which the board would mark as it
-    // puts its cycling one in.
-    PlayBoard board({"C X C", "R G B", "G . B", "R Y G"}, {.moves = 5, .creatorCycle = {3}});
-    ASSERT_TRUE(board.Settle());
-    ASSERT_EQ(board.Render(), (std::vector<std::string>{"C X C", "R G B", "G . B", "R Y G"}));
-    board.Tap(2, 1);
-    ASSERT_TRUE(board.Settle());
-    EXPECT_EQ(board.Render(), (std::vector<std::string>{"C X C", "R . Y", "G G Y", "R Y G"}));
-    EXPECT_EQ(board.LockedTiles(), 0);
+    struct UnsettledCase {
+        const char* name;
+        std::vector<std::string> rows;
+        int tapX, tapY;
+        std::vector<std::string> settled;
+    };
+    const std::vector<UnsettledCase> cases{
+        {"a hole under a piece",
+         {"C X C", "R G B", "G . B", "R Y G"},
+         2,
+         1,
+         {"C X C", "R . Y", "G G Y", "R Y G"}},
+        // A multi-tile piece beside it joins the columns it stands on, not the unsettled one.
+        {"beside a multi-tile piece",
+         {"C C X C", "Q . G B", ". . . B", "R G B R"},
+         3,
+         1,
+         {"C C X C", "Q . . Y", ". . G Y", "R G B R"}},
+    };
+    for (const auto& c : cases) {
+        PlayBoard board(c.rows, {.moves = 5, .creatorCycle = {3}});
+        ASSERT_TRUE(board.Settle()) << c.name;
+        ASSERT_EQ(board.Render(), c.rows) << c.name << ": the level starts as it loads";
+        board.Tap(c.tapX, c.tapY);
+        ASSERT_TRUE(board.Settle()) << c.name;
+        EXPECT_EQ(board.Render(), c.settled) << c.name;
+        EXPECT_EQ(board.LockedTiles(), 0) << c.name;
+    }
 }
 
 // The search passes over a settled board find nothing to move; a piece that starts moving where it
