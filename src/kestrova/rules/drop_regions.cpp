@@ -276,7 +276,7 @@ void DropRegions::Draw(IPlayGameController& controller, const TileLinks& bottomT
     TileChanges* changes = controller.Changes();
     if (!changes || changes->TileCount() != controller.Tiles().size()) return;
     Build(controller, bottomTiles, maxWalkSteps);
-    // What changed before now is read by no one: every region walks on the first pass.
+    // What changed before now is read by no one: none of the regions is still yet.
     (void)changes_.Take(*changes);
     dropWalksSeen_ = changes->DropWalks();
 }

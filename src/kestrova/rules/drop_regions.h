@@ -152,8 +152,8 @@ class DropRegions {
     void Finish(IPlayGameController& controller, bool landed = false);
     // Draws the regions for the board as it stands and reads its record of changes from here on,
     // as a level is read: the first pass then reads the marks made since, as any pass does, and
-    // every region walks on it (none is still yet). A board whose record is not wired to its tiles
-    // draws them at its first pass.
+    // every region walks on it but those noted still since (NoteRestingChains). A board whose
+    // record is not wired to its tiles draws them at its first pass.
     void Draw(IPlayGameController& controller, const TileLinks& bottomTiles, int maxWalkSteps);
     // As the regions are drawn: each straight chain whose every tile `rests` (a walk would find it
     // as it stands: it takes nothing, waits for nothing and keeps its empty count) is noted as
