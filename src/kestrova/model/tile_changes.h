@@ -53,34 +53,42 @@ namespace kestrova {
 // Places of a board's tiles as bits, a word for 64 places: a place comes and goes in one word
 // operation, and a walk visits the places in board order. A walk reads each word as it reaches
 // it, so a place taken off behind the walk or in the word it is at changes nothing of the walk.
+// The set counts its words that hold a place, so that whether it is empty is one look (most sets
+// the passes ask about are), and a walk that starts on an empty set reads no word at all.
 class PlaceSet {
   public:
     explicit PlaceSet(std::size_t tileCount) : words_((tileCount + kWordBits - 1) / kWordBits, 0) {}
     void Set(std::uint32_t index, bool listed) {
         const std::uint64_t bit = std::uint64_t{1} << (index % kWordBits);
         std::uint64_t& word = words_[index / kWordBits];
+        const bool held = word != 0;
         word = listed ? word | bit : word & ~bit;
+        heldWords_ += static_cast<std::uint32_t>(word != 0) - static_cast<std::uint32_t>(held);
     }
     bool Contains(std::uint32_t index) const {
         return (words_[index / kWordBits] >> (index % kWordBits)) & 1u;
     }
-    bool empty() const {
-        for (const std::uint64_t word : words_)
-            if (word != 0) return false;
-        return true;
+    bool empty() const { return heldWords_ == 0; }
+    void clear() {
+        if (heldWords_ == 0) return;
+        std::fill(words_.begin(), words_.end(), std::uint64_t{0});
+        heldWords_ = 0;
     }
-    void clear() { std::fill(words_.begin(), words_.end(), std::uint64_t{0}); }
     // Walks the places in board order and takes off those where `keeps(place)` answers false, a
     // word at a time. `keeps` must leave the set alone.
     template <class Keeps>
     void KeepWhere(Keeps&& keeps) {
+        if (heldWords_ == 0) return;
+        std::uint32_t held = 0;
         for (std::size_t at = 0; at < words_.size(); ++at) {
             std::uint64_t kept = words_[at];
             for (std::uint64_t bits = kept; bits != 0; bits &= bits - 1)
                 if (!keeps(static_cast<std::uint32_t>(at * kWordBits + std::countr_zero(bits))))
                     kept &= ~(bits & (~bits + 1));
             words_[at] = kept;
+            held += kept != 0;
         }
+        heldWords_ = held;
     }
 
     class iterator {
@@ -122,7 +130,10 @@ class PlaceSet {
         std::size_t base_ = 0;
         std::uint64_t bits_ = 0;
     };
-    iterator begin() const { return {words_.data(), words_.data() + words_.size()}; }
+    iterator begin() const {
+        const std::uint64_t* last = words_.data() + words_.size();
+        return {heldWords_ != 0 ? words_.data() : last, last};
+    }
     iterator end() const {
         const std::uint64_t* last = words_.data() + words_.size();
         return {last, last};
@@ -131,6 +142,7 @@ class PlaceSet {
   private:
     static constexpr std::size_t kWordBits = 64;
     std::vector<std::uint64_t> words_;
+    std::uint32_t heldWords_ = 0;  // the words that hold a place
 };
 
 // What each tile of a board holds that a walk looks for (the union of its entities' traits, and a

@@ -37,6 +37,46 @@ struct ChangeCase {
     bool shows;
 };
 
+TEST(PlaceSet, ItIsEmptyExactlyWhenNoWordHoldsAPlace) {
+    // Three words: a place comes and goes in each, twice over, and a walk or a clear takes off all.
+    PlaceSet places(130);
+    const auto expectHolds = [&](const std::vector<std::uint32_t>& held, const char* what) {
+        EXPECT_EQ(Listed(places), held) << what;
+        EXPECT_EQ(places.empty(), held.empty()) << what;
+    };
+    expectHolds({}, "made");
+    places.Set(70, true);
+    places.Set(70, true);
+    expectHolds({70}, "listed twice");
+    places.Set(3, true);
+    places.Set(129, true);
+    places.Set(70, false);
+    expectHolds({3, 129}, "its word let go");
+    places.Set(70, false);
+    places.Set(64, false);
+    expectHolds({3, 129}, "unlisted again, and one never listed");
+    places.Set(3, false);
+    places.Set(129, false);
+    expectHolds({}, "every word let go");
+
+    for (const std::uint32_t place : {1u, 2u, 65u, 128u})
+        places.Set(place, true);
+    places.KeepWhere([](std::uint32_t place) { return place == 2 || place == 128; });
+    expectHolds({2, 128}, "a walk kept two");
+    places.KeepWhere([](std::uint32_t) { return false; });
+    expectHolds({}, "a walk kept none");
+    places.KeepWhere([](std::uint32_t) -> bool {
+        ADD_FAILURE() << "an empty set walked";
+        return true;
+    });
+    places.Set(66, true);
+    places.clear();
+    expectHolds({}, "cleared");
+    places.clear();
+    places.Set(0, true);
+    expectHolds({0}, "listed after two clears");
+}
+
 TEST(TileChanges, EachChangeTheRulesReadMarksTheTileOnce) {
     auto board = Board::Build({"R . X", ". . ."});
     TileChanges& changes = *board.controller->Changes();
