@@ -54,8 +54,8 @@ Scheduler::~Scheduler() {
     for (Use* use = latestUse; use; use = use->below_)
         if (use->scheduler_ == this) use->scheduler_ = nullptr;
     for (auto& timers : timers_)
-        for (auto& [key, waiter] : timers)
-            waiter->scheduler = nullptr;
+        for (const Timer& timer : timers)
+            timer.waiter->scheduler = nullptr;
     for (const FrameWait& wait : frames_)
         if (wait.waiter) wait.waiter->scheduler = nullptr;
     for (auto& [id, condition] : conditions_)
@@ -65,6 +65,7 @@ Scheduler::~Scheduler() {
     // Posted work may own frames that wait here; they go now, while the lists are empty.
     for (auto& timers : timers_)
         timers.clear();
+    timerCount_ = 0;
     frames_.clear();
     conditions_.clear();
     std::vector<std::function<void()>> posted;
@@ -99,20 +100,38 @@ void Scheduler::Post(std::function<void()> work) {
     anyPosted_.store(true, std::memory_order_release);
 }
 
+namespace {
+template <class Timers>
+auto FindTimer(Timers& timers, const Scheduler::Key& key) noexcept {
+    return std::lower_bound(timers.begin(), timers.end(), key,
+                            [](const auto& timer, const Scheduler::Key& at) { return timer.key < at; });
+}
+}  // namespace
+
 Scheduler::Key Scheduler::AddTimer(TimeKind kind, double due, Waiter* waiter) {
-    Key key{due, ++nextId_};
-    timers_[static_cast<int>(kind)].emplace(key, waiter);
+    auto& timers = timers_[static_cast<int>(kind)];
+    const Key key{due, ++nextId_};
+    // Its id is the newest: of the timers due at the same time it goes last, and after every
+    // timer when none is due later (most often, as the waits of one clock are alike).
+    if (timers.empty() || timers.back().key < key)
+        timers.push_back(Timer{key, waiter});
+    else
+        timers.insert(FindTimer(timers, key), Timer{key, waiter});
+    ++timerCount_;
     return key;
 }
 void Scheduler::RemoveTimer(TimeKind kind, Key key) noexcept {
-    timers_[static_cast<int>(kind)].erase(key);
+    auto& timers = timers_[static_cast<int>(kind)];
+    if (const auto it = FindTimer(timers, key); it != timers.end() && it->key == key) {
+        timers.erase(it);
+        --timerCount_;
+    }
 }
 
 std::size_t Scheduler::WaiterCount() const noexcept {
     const auto frames =
         std::count_if(frames_.begin(), frames_.end(), [](const FrameWait& wait) { return wait.waiter; });
-    return timers_[0].size() + timers_[1].size() + timers_[2].size() + static_cast<std::size_t>(frames) +
-           conditions_.size();
+    return timerCount_ + static_cast<std::size_t>(frames) + conditions_.size();
 }
 
 bool Scheduler::SleepsThrough(double realDelta, int ticks, bool settlingWakes) const noexcept {
@@ -122,15 +141,17 @@ bool Scheduler::SleepsThrough(double realDelta, int ticks, bool settlingWakes) c
             return wait.waiter && (settlingWakes || !wait.waiter->settling);
         }))
         return false;
+    // Without a timer nothing can come due: the clocks need not be moved to tell.
+    if (timerCount_ == 0) return true;
     FrameTime time = time_;
     for (int i = 0; i < ticks; ++i)
         MoveClocks(time, maximumDelta_, realDelta);
     for (int kind = 0; kind < 3; ++kind) {
         const double now = time.Now(static_cast<TimeKind>(kind));
         // In order of their due times: the first due that is not left out wakes.
-        for (const auto& [key, waiter] : timers_[kind]) {
-            if (key.first > now) break;
-            if (settlingWakes || !waiter->settling) return false;
+        for (const Timer& timer : timers_[kind]) {
+            if (timer.key.first > now) break;
+            if (settlingWakes || !timer.waiter->settling) return false;
         }
     }
     return true;
@@ -167,20 +188,19 @@ bool Scheduler::ResumeWaiter(Waiter* waiter, const Running& running) {
 }
 
 bool Scheduler::NothingWaits() const noexcept {
-    return frames_.empty() && conditions_.empty() && timers_[0].empty() && timers_[1].empty() &&
-           timers_[2].empty();
+    return frames_.empty() && conditions_.empty() && timerCount_ == 0;
 }
 
 bool Scheduler::TickIdle(double realDelta) noexcept {
     if (anyPosted_.load(std::memory_order_acquire) || !frames_.empty() || !conditions_.empty()) return false;
-    if (!timers_[0].empty() || !timers_[1].empty() || !timers_[2].empty()) {
+    if (timerCount_ != 0) {
         FrameTime moved = time_;
         MoveClocks(moved, maximumDelta_, realDelta);
         // The timers in order of their due times: the first of each clock is the one a resume
         // would find due first, whatever its id.
         for (int kind = 0; kind < 3; ++kind) {
             const auto& timers = timers_[kind];
-            if (!timers.empty() && timers.begin()->first.first <= moved.Now(static_cast<TimeKind>(kind)))
+            if (!timers.empty() && timers.front().key.first <= moved.Now(static_cast<TimeKind>(kind)))
                 return false;
         }
     }
@@ -234,35 +254,50 @@ bool Scheduler::AdvanceClocks(double realDelta, const Running& running) {
 
 void Scheduler::ResumeWaits(const Running& running) {
     // Only waits registered before this point resume in this tick; a wait started by a resumed
-    // coroutine gets a later id and waits for the next tick.
+    // coroutine gets a later id and waits for the next tick. A busy tick most often finds one kind
+    // of wait: each kind is walked out of line, and only where there are any.
     const std::uint64_t barrier = barrier_;
+    if (!frames_.empty() && !ResumeFrameWaits(barrier, running)) return;
+    if (timerCount_ != 0 && !ResumeTimers(barrier, running)) return;
+    if (!conditions_.empty()) ResumeConditions(barrier, running);
+}
 
-    {
-        // Indexed, not iterated: a resumed coroutine may start a wait, which grows the list.
-        ++walkingFrames_;
-        for (std::size_t i = 0; i < frames_.size() && frames_[i].id <= barrier; ++i) {
-            Waiter* waiter = std::exchange(frames_[i].waiter, nullptr);
-            if (waiter && !ResumeWaiter(waiter, running)) return;
-        }
-        if (--walkingFrames_ == 0) std::erase_if(frames_, [](const FrameWait& wait) { return !wait.waiter; });
+bool Scheduler::ResumeFrameWaits(std::uint64_t barrier, const Running& running) {
+    // Indexed, not iterated: a resumed coroutine may start a wait, which grows the list.
+    ++walkingFrames_;
+    for (std::size_t i = 0; i < frames_.size() && frames_[i].id <= barrier; ++i) {
+        Waiter* waiter = std::exchange(frames_[i].waiter, nullptr);
+        if (waiter && !ResumeWaiter(waiter, running)) return false;
     }
+    if (--walkingFrames_ == 0) std::erase_if(frames_, [](const FrameWait& wait) { return !wait.waiter; });
+    return true;
+}
+
+bool Scheduler::ResumeTimers(std::uint64_t barrier, const Running& running) {
     for (int kind = 0; kind < 3; ++kind) {
         const double now = time_.Now(static_cast<TimeKind>(kind));
         auto& timers = timers_[kind];
-        if (timers.empty() || timers.begin()->first.first > now) continue;
-        ScratchList<Key> due;
-        for (auto it = timers.begin(); it != timers.end() && it->first.first <= now; ++it) {
-            if (it->first.second <= barrier) due.push_back(it->first);
-        }
-        for (const auto& key : due) {
-            auto it = timers.find(key);
-            if (it == timers.end()) continue;  // cancelled by an earlier resume
-            Waiter* waiter = it->second;
-            timers.erase(it);
-            if (!ResumeWaiter(waiter, running)) return;
+        // The due timers in the order of their keys. A resumed coroutine may arm timers (their ids
+        // are past the barrier) and cancel others (they leave the list): the walk goes on from
+        // where the resumed timer stood.
+        std::size_t at = 0;
+        while (at < timers.size() && timers[at].key.first <= now) {
+            if (timers[at].key.second > barrier) {
+                ++at;
+                continue;
+            }
+            const Key key = timers[at].key;
+            Waiter* waiter = timers[at].waiter;
+            timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(at));
+            --timerCount_;
+            if (!ResumeWaiter(waiter, running)) return false;
+            at = static_cast<std::size_t>(FindTimer(timers, key) - timers.begin());
         }
     }
-    if (conditions_.empty()) return;
+    return true;
+}
+
+void Scheduler::ResumeConditions(std::uint64_t barrier, const Running& running) {
     ScratchList<std::uint64_t> ids;
     ids.reserve(conditions_.size());
     for (const auto& [id, condition] : conditions_) {

@@ -128,6 +128,10 @@ class Scheduler {
     // The halves of a tick, under the caller's use and guard. False when the scheduler went.
     bool AdvanceClocks(double realDelta, const Running& running);
     void ResumeWaits(const Running& running);
+    // Each kind of wait due at this tick, armed before `barrier`; false when the scheduler went.
+    [[gnu::noinline]] bool ResumeFrameWaits(std::uint64_t barrier, const Running& running);
+    [[gnu::noinline]] bool ResumeTimers(std::uint64_t barrier, const Running& running);
+    [[gnu::noinline]] void ResumeConditions(std::uint64_t barrier, const Running& running);
 
     struct Condition {
         // Shared, so that a condition that ends its own wait is not freed while it runs.
@@ -141,11 +145,18 @@ class Scheduler {
         std::uint64_t id;
         Waiter* waiter;
     };
+    // A timer, kept in the order of its key: by due time, then by id. A clock holds a handful at
+    // most, so a sorted list takes them without a node from the heap for each.
+    struct Timer {
+        Key key;
+        Waiter* waiter;
+    };
     FrameTime time_;
     double maximumDelta_ = 1.0 / 3.0;
     std::uint64_t nextId_ = 0;
     std::uint64_t barrier_ = 0;
-    std::map<Key, Waiter*> timers_[3];
+    std::vector<Timer> timers_[3];
+    std::size_t timerCount_ = 0;  // of all three clocks, so that a tick asks once whether any waits
     std::vector<FrameWait> frames_;
     int walkingFrames_ = 0;  // the Resume calls walking frames_
     std::map<std::uint64_t, Condition> conditions_;

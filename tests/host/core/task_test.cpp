@@ -674,3 +674,44 @@ TEST_F(TaskTest, FrameWaitsWakeInOrderOnceEachAndOnlyThoseStartedBeforeTheTick) 
 }
 
 }  // namespace
+
+namespace {
+
+// Timers that act on each other as they wake.
+struct Timers : host::Counted {
+    std::vector<int> woke;
+    Task<> dropped, armedLate;
+    host::CancellationSource source;
+
+    Task<> Wait(int id, double seconds, host::CancellationToken token) {
+        co_await Delay(seconds, host::TimeKind::Scaled, std::move(token));
+        woke.push_back(id);
+        if (id != 1) co_return;
+        dropped = Task<>();  // due later in this tick
+        source.Cancel();
+        armedLate = Wait(6, 0, {});  // due at once, yet armed during the tick
+    }
+};
+
+TEST_F(TaskTest, TimersWakeByDueTimeThenInTheOrderArmedOnceEach) {
+    auto timers = host::MakeRef<Timers>();
+    Task<> third = timers->Wait(3, 0.016, {});
+    Task<> second = timers->Wait(2, 0.01, {});
+    timers->dropped = timers->Wait(4, 0.01, {});
+    Task<> cancelled = timers->Wait(5, 0.015, timers->source.Token());
+    Task<> first = timers->Wait(1, 0.005, {});
+    Task<> tied = timers->Wait(7, 0.01, {});
+    Task<> later = timers->Wait(8, 1.0, {});
+    Frames(1);
+    EXPECT_EQ(timers->woke, (std::vector<int>{1, 2, 7, 3}));
+    ASSERT_TRUE(cancelled.IsDone());
+    EXPECT_THROW(cancelled.Result(), host::Cancelled);
+    EXPECT_FALSE(timers->armedLate.IsDone());
+    EXPECT_EQ(scheduler.WaiterCount(), 2u);
+    Frames(1);
+    EXPECT_EQ(timers->woke, (std::vector<int>{1, 2, 7, 3, 6}));
+    later = Task<>();
+    EXPECT_EQ(scheduler.WaiterCount(), 0u);
+}
+
+}  // namespace
