@@ -25,76 +25,91 @@
 
 namespace kestrova {
 
-// The entities of one tile, highest layer first. Most tiles hold one to three, which stay inside
+// The entities of one tile, highest layer first. Most tiles hold one or two, which stay inside
 // the list, so a sweep over the board reads them from the tile's own cache line instead of a
-// block of their own; a tile with more keeps them all in one block apart.
+// block of their own; a tile with more keeps them all in one block apart, whose address stands
+// where the inline ones do.
 class LayerOrder {
   public:
-    LayerOrder() { data_ = inline_.data(); }
-    // Points into itself, and a tile's list is never copied.
+    LayerOrder() : inline_{} {}
+    // A tile's list is never copied.
     LayerOrder(const LayerOrder&) = delete;
     LayerOrder& operator=(const LayerOrder&) = delete;
+    ~LayerOrder() {
+        if (Apart()) delete[] apart_.data;
+    }
 
-    std::span<Entity* const> View() const { return {data_, size_}; }
+    std::span<Entity* const> View() const { return {Apart() ? apart_.data : inline_.data(), size_}; }
 
     void Insert(std::size_t at, Entity* entity) {
-        if (spilled_.empty() && size_ < kInline) {
-            for (std::size_t i = size_; i > at; --i)
-                inline_[i] = inline_[i - 1];
-            inline_[at] = entity;
-        } else {
-            InsertApart(at, entity);
-        }
+        if (size_ >= kInline) return InsertApart(at, entity);
+        for (std::size_t i = size_; i > at; --i)
+            inline_[i] = inline_[i - 1];
+        inline_[at] = entity;
         ++size_;
     }
     void Erase(std::size_t at) {
+        if (Apart()) return EraseApart(at);
         --size_;
-        if (spilled_.empty()) {
-            for (std::size_t i = at; i < size_; ++i)
-                inline_[i] = inline_[i + 1];
-            return;
-        }
-        EraseApart(at);
+        for (std::size_t i = at; i < size_; ++i)
+            inline_[i] = inline_[i + 1];
     }
     // Into an empty order, and out of an order of one.
     void PushOnly(Entity* entity) {
-        assert(size_ == 0 && spilled_.empty());
+        assert(size_ == 0);
         inline_[0] = entity;
         size_ = 1;
     }
     void EraseOnly() {
-        assert(size_ == 1 && spilled_.empty());
+        assert(size_ == 1);
         size_ = 0;
     }
     void Clear() {
+        if (Apart()) {
+            delete[] apart_.data;
+            inline_ = {};
+        }
         size_ = 0;
-        spilled_.clear();
-        data_ = inline_.data();
     }
 
   private:
-    static constexpr std::uint32_t kInline = 4;
+    static constexpr std::uint32_t kInline = 2;
+    bool Apart() const { return size_ > kInline; }
     [[gnu::noinline]] void InsertApart(std::size_t at, Entity* entity) {
-        if (spilled_.empty()) spilled_.assign(inline_.begin(), inline_.begin() + size_);
-        spilled_.insert(spilled_.begin() + static_cast<std::ptrdiff_t>(at), entity);
-        data_ = spilled_.data();
+        const bool apart = Apart();
+        Entity** data = apart ? apart_.data : inline_.data();
+        if (!apart || size_ == apart_.capacity) {
+            const std::uint32_t capacity = 2 * size_;
+            Entity** grown = new Entity*[capacity];
+            std::copy(data, data + size_, grown);
+            if (apart) delete[] data;
+            apart_ = {grown, capacity};
+            data = grown;
+        }
+        std::copy_backward(data + at, data + size_, data + size_ + 1);
+        data[at] = entity;
+        ++size_;
     }
-    // The size is already one less.
     [[gnu::noinline]] void EraseApart(std::size_t at) {
-        spilled_.erase(spilled_.begin() + static_cast<std::ptrdiff_t>(at));
-        data_ = spilled_.data();
-        if (size_ > kInline) return;
-        std::copy(spilled_.begin(), spilled_.end(), inline_.begin());
-        spilled_.clear();
-        data_ = inline_.data();
+        Entity** data = apart_.data;
+        std::copy(data + at + 1, data + size_, data + at);
+        if (--size_ > kInline) return;
+        std::array<Entity*, kInline> kept{};
+        std::copy(data, data + size_, kept.begin());
+        delete[] data;
+        inline_ = kept;
     }
 
-    // What a sweep reads comes first, on the list's first cache line: where the entities are, how
-    // many, and the inline ones.
-    Entity** data_ = nullptr;  // the inline entities, or the block apart
+    struct Block {
+        Entity** data;
+        std::uint32_t capacity;
+    };
+    // How many, and the inline ones or the block apart (while there are more than fit inside).
     std::uint32_t size_ = 0;
-    std::array<Entity*, kInline> inline_{};
-    std::vector<Entity*> spilled_;  // every entity, while there are more than fit inside
+    union {
+        std::array<Entity*, kInline> inline_;
+        Block apart_;
+    };
 };
 
 class EntityListWithCache {
@@ -372,9 +387,9 @@ class EntityListWithCache {
         throw ConstraintError("Layer entity already have");
     }
 
-    // The piece, the kept answers and the layer order come first, on one cache line where the list
-    // starts on one (as a tile's does): what the sweeps and the drop step read. The layer order's
-    // block apart and the lists that the adds and removes keep follow.
+    // The piece, the kept answers, the layer order and the list in insertion order stand on one
+    // cache line where the list starts on one (as a tile's does): what the sweeps and the drop step
+    // read, and what a fall's step or a destroy changes. The hearers' lists follow.
     Entity* piece_ = nullptr;
     std::uint16_t fixed_ = 0;
     std::uint16_t traits_ = 0;  // the union of the entities' traits

@@ -757,7 +757,8 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // Written by every fall to the tile it reaches, as its checked mark is, so a landing's marks
     // write this line alone; read only where two sources compete.
     Tile* lastDropFromTile_ = nullptr;
-    // The third line holds the list's layer order, piece and kept answers; its lists follow.
+    // The third line holds the list's piece, kept answers, layer order and insertion order; its
+    // hearers' lists follow.
     alignas(64) EntityListWithCache entities_;
     // The entities put aside while the tile is hidden, which the missions' sweeps read.
     EntityList hiddenEntities_;
