@@ -184,7 +184,13 @@ host::Task<bool> NorvChatServerConnector::ConnectAsync() {
     if (!socket_) co_return false;
     auto& scheduler = host::App::Get().GetScheduler();
     const double deadline = scheduler.Time().unscaledTime + timeoutSec_;
-    co_await host::WaitUntil([&] { return Connected() || scheduler.Time().unscaledTime >= deadline; });
+    co_await host::WaitUntil(
+        [&] { return Connected() || !socket_ || scheduler.Time().unscaledTime >= deadline; });
+    if (!socket_) {
+        // Let go while connecting (a sign-out): the connect was called off, which is no failure.
+        Debugger::Verbose("NorvChatServerConnector :: ConnectAsync : cancelled, disconnected");
+        co_return false;
+    }
     if (!Connected()) {
         Debugger::Error("NorvChatServerConnector :: ConnectAsync, error : timeout");
         co_return false;
@@ -217,17 +223,25 @@ host::Task<bool> NorvChatServerConnector::EmitStringAsJsonAsync(std::string even
     co_await host::WaitUntil([&] {
         return (Connected() && registered_) || !socket_ || scheduler.Time().unscaledTime >= deadline;
     });
-    if (!socket_ || !Connected() || !registered_) {
+    // A send that the connector's own disconnect (a sign-out, the app's end) overtakes is dropped
+    // with its socket: that is no failure of the chat, so it is not logged as one.
+    const auto dropped = [&] {
+        Debugger::Verbose("NorvChatServerConnector :: EmitStringAsJSONAsync eventType:" + eventType +
+                          ", dropped, disconnected");
+        return false;
+    };
+    if (!socket_) co_return dropped();
+    if (!Connected() || !registered_) {
         Debugger::Error("NorvChatServerConnector :: EmitStringAsJSONAsync eventType:" + eventType +
                         ", error:timeout");
         co_return false;
     }
     auto socket = socket_;
-    const bool sent = co_await socket->Emit(eventType, std::move(data));
-    if (!sent)
-        Debugger::Error("NorvChatServerConnector :: EmitStringAsJSONAsync eventType:" + eventType +
-                        ", error:not delivered");
-    co_return sent;
+    if (co_await socket->Emit(eventType, std::move(data))) co_return true;
+    if (socket_ != socket) co_return dropped();
+    Debugger::Error("NorvChatServerConnector :: EmitStringAsJSONAsync eventType:" + eventType +
+                    ", error:not delivered");
+    co_return false;
 }
 
 void NorvChatServerConnector::OnRequestInfo(const json::Value& args) {

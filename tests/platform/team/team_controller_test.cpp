@@ -8,6 +8,7 @@
 #include "platform/analytics/analytics_support.h"
 #include "platform/team/chat_server_connector.h"
 #include "platform/team/team_services.h"
+#include "support/log_capture.h"
 
 namespace team_test {
 namespace {
@@ -294,6 +295,21 @@ TEST_F(TeamServicesTest, LivesCannotBeAskedWithoutAChatConnection) {
     EXPECT_EQ(Await(Controller().RequestHeartAsync()).error, DBErrorCode::TransactionFail);
     EXPECT_EQ(band->heartsAsked, 0);
     EXPECT_EQ(Await(Controller().SendNormalChatMessageAsync("hello")).error, DBErrorCode::TransactionFail);
+}
+
+// Letting the chat go (a sign-out) while a connect and a send still wait for it calls both off:
+// each answers false at once, and neither is logged as a failure of the chat.
+TEST_F(TeamServicesTest, LettingTheChatGoCallsOffAConnectAndASendUnderWay) {
+    CreateTeam();
+    auto& chat = NorvChatServerConnector::Instance();
+    EXPECT_TRUE(Await(chat.DisconnectAsync()));
+    test::LogCapture log;
+    auto connect = chat.ConnectAsync();
+    auto send = chat.HeartMessageReceiveOk(MyId());
+    EXPECT_TRUE(Await(chat.DisconnectAsync()));
+    EXPECT_FALSE(Await(std::move(connect)));
+    EXPECT_FALSE(Await(std::move(send)));
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
 TEST_F(TeamServicesTest, AClosedTeamsLeaderAcceptsRefusesAndKicks) {
