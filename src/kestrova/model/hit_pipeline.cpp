@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -79,6 +81,17 @@ std::size_t CopyNeighbours(const Tile& tile, std::array<Tile*, 4>& into) {
     }
     std::copy_n(adjacent.begin(), adjacent.size(), into.begin());
     return adjacent.size();
+}
+
+// The neighbours from `from` on that a splash may reach (unlocked and shown), a bit each. Read at
+// once: most neighbours of a match's tile are its other tiles, locked, in no order a branch learns.
+std::uint32_t Reachable(const std::array<Tile*, 4>& neighbours, std::size_t count, std::size_t from) {
+    std::uint32_t reached = 0;
+    for (std::size_t i = from; i < count; ++i)
+        reached |= (static_cast<std::uint32_t>(!neighbours[i]->IsLocked()) &
+                    static_cast<std::uint32_t>(neighbours[i]->IsVisible()))
+                   << i;
+    return reached;
 }
 
 // The tile's entities, highest layer first.
@@ -417,13 +430,18 @@ void MatchHits::Splash(Tile& tile, HitType hitType) {
     std::array<Tile*, 4> neighbours{};
     const std::size_t count = CopyNeighbours(tile, neighbours);
     Entity* hitEntity = tile.Piece();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::uint32_t reached = Reachable(neighbours, count, 0); reached != 0;) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(reached));
+        reached &= reached - 1;
         Tile& neighbour = *neighbours[i];
-        if (neighbour.IsLocked() || !neighbour.IsVisible() ||
-            SplashIgnored(neighbour, controller_, tile, hitType, hitEntity, &hitAbility_, wholeBoard_))
+        // An ignored splash changes only its own tile.
+        if (SplashIgnored(neighbour, controller_, tile, hitType, hitEntity, &hitAbility_, wholeBoard_))
             continue;
         controller_.Tasks().Start(
             SplashHeld(neighbour, controller_, tile, hitType, hitEntity, &hitAbility_, true));
+        // One that acted may have locked, freed, shown or hidden the neighbours after it: they are
+        // read again.
+        reached = Reachable(neighbours, count, i + 1);
     }
 }
 
