@@ -218,10 +218,13 @@ host::Task<bool> NorvChatServerConnector::DisconnectAsync() {
 host::Task<bool> NorvChatServerConnector::EmitStringAsJsonAsync(std::string eventType, json::Value data) {
     if (!socket_) co_return false;
     Debugger::Verbose("NorvChatServerConnector :: EmitStringAsJSONAsync eventType:" + eventType);
+    // The send belongs to the connection it was made on: a sign-out and a new sign-in while it
+    // waits open another socket, for another account, which must not carry it.
+    const host::Ref<socket_io::SocketClient> socket = socket_;
     auto& scheduler = host::App::Get().GetScheduler();
     const double deadline = scheduler.Time().unscaledTime + timeoutSec_;
     co_await host::WaitUntil([&] {
-        return (Connected() && registered_) || !socket_ || scheduler.Time().unscaledTime >= deadline;
+        return (Connected() && registered_) || socket_ != socket || scheduler.Time().unscaledTime >= deadline;
     });
     // A send that the connector's own disconnect (a sign-out, the app's end) overtakes is dropped
     // with its socket: that is no failure of the chat, so it is not logged as one.
@@ -230,13 +233,12 @@ host::Task<bool> NorvChatServerConnector::EmitStringAsJsonAsync(std::string even
                           ", dropped, disconnected");
         return false;
     };
-    if (!socket_) co_return dropped();
+    if (socket_ != socket) co_return dropped();
     if (!Connected() || !registered_) {
         Debugger::Error("NorvChatServerConnector :: EmitStringAsJSONAsync eventType:" + eventType +
                         ", error:timeout");
         co_return false;
     }
-    auto socket = socket_;
     if (co_await socket->Emit(eventType, std::move(data))) co_return true;
     if (socket_ != socket) co_return dropped();
     Debugger::Error("NorvChatServerConnector :: EmitStringAsJSONAsync eventType:" + eventType +

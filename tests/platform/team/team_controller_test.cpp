@@ -312,6 +312,22 @@ TEST_F(TeamServicesTest, LettingTheChatGoCallsOffAConnectAndASendUnderWay) {
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front().message;
 }
 
+TEST_F(TeamServicesTest, ASendWaitingThroughASignOutAndASignInGoesNowhere) {
+    CreateTeam();
+    auto& chat = NorvChatServerConnector::Instance();
+    EXPECT_TRUE(Await(chat.DisconnectAsync()));
+    ASSERT_TRUE(Await(chat.ConnectAsync()));
+    // A new connection is identified anew: a send made now waits for that.
+    ASSERT_FALSE(chat.Registered());
+    auto send = chat.HeartMessageReceiveOk(MyId());
+    // Signed out and in again within the frame: the connection that the send waits on is gone,
+    // and the one that follows is another socket, perhaps for another account.
+    EXPECT_TRUE(Await(chat.DisconnectAsync()));
+    auto reconnect = chat.ConnectAsync();
+    EXPECT_FALSE(Await(std::move(send)));
+    EXPECT_TRUE(Await(std::move(reconnect)));
+}
+
 TEST_F(TeamServicesTest, AClosedTeamsLeaderAcceptsRefusesAndKicks) {
     const std::string teamId = CreateTeam("Keep", true);
     Peer& b = AddPeer("Bo");
