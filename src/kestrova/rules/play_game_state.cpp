@@ -240,20 +240,44 @@ bool PlayGameState::IsBoardStable(IPlayGameController& controller) {
     return true;
 }
 
-bool PlayGameState::StandsStillWithoutInteractions(IPlayGameController& controller) {
-    // A routine of the board under way may wait on the board's clock, which the state's frames
-    // would move on (an after-move step waits a while before it looks again).
-    if (controller.View() || !controller.Tasks().IsEmpty()) return false;
+PlayGameState::EntryWithoutInteractions PlayGameState::EnterWithoutInteractions(
+    IPlayGameController& controller) {
+    if (controller.View()) return EntryWithoutInteractions::Acts;
     const TileChanges* record = BusyRecord(controller);
-    // A tile listed as unready since the last reset is left for the play state, even where its
-    // entities are ready again: the board then played on in a way these checks do not follow.
-    if (!record || !record->Busy().empty() || !record->Unready().empty()) return false;
-    // A kind that hears every match-state write, or validates itself each frame, acts on entry.
-    constexpr auto kActsOnEntry = static_cast<TileTraitIndex::Keys>(
-        TileTraitIndex::Of(EntityTrait::HearsMatchState) | TileTraitIndex::Of(EntityTrait::ValidatesItself));
-    if (controller.TraitIndex().Next(controller, kActsOnEntry, 0) != TileTraitIndex::kNone) return false;
-    return IsBoardStable(controller) &&
-           dropRegions_.ReadsNothing(controller, DropsAcrossRegions(), dropFrame + 1 > kPortalDropFrameLimit);
+    if (!record || !record->Busy().empty()) return EntryWithoutInteractions::Acts;
+    TileTraitIndex& index = controller.TraitIndex();
+    // A kind that validates itself acts on each frame.
+    constexpr TileTraitIndex::Keys kValidates = TileTraitIndex::Of(EntityTrait::ValidatesItself);
+    if (index.Next(controller, kValidates, 0) != TileTraitIndex::kNone) return EntryWithoutInteractions::Acts;
+    // The strict answer: a tile that changes by its own state may change on the state's frames.
+    if (!IsBoardStable(controller) ||
+        !dropRegions_.ReadsNothing(controller, DropsAcrossRegions(), dropFrame + 1 > kPortalDropFrameLimit))
+        return EntryWithoutInteractions::Acts;
+    // A match state is a plain write that marks nothing: the drop search reads no entity's, and a
+    // kind whose mobility follows its state stands on the changing list, which the strict answer
+    // above finds empty. So the entry's reset leaves the frames as still as they stand now.
+    constexpr TileTraitIndex::Keys kHears = TileTraitIndex::Of(EntityTrait::HearsMatchState);
+    if (record->Unready().empty() && index.Next(controller, kHears, 0) == TileTraitIndex::kNone)
+        return EntryWithoutInteractions::StandsStill;
+    // The trace that the entry and its frames would write is theirs to write.
+    if (controller.Services().logger.LogEnabled()) return EntryWithoutInteractions::Acts;
+    return EntryWithoutInteractions::StandsStillOnceReset;
+}
+
+void PlayGameState::TakeStillEntry(IPlayGameController& controller, int passes) {
+    Initialize();
+    ResetMatchStates(controller);
+    // The state's frames take still passes (TakeStillPass): with nothing busy, nothing that
+    // validates itself and nothing for the drop search to read, each only counts its frame.
+#ifdef NDEBUG
+    dropFrame += passes;
+#else
+    for (int pass = 0; pass < passes; ++pass) {
+        const bool still = TakeStillPass(controller);
+        assert(still && !droppedInLastPass && "a refused tap's still entry took a frame that was not still");
+        if (!still) break;
+    }
+#endif
 }
 
 bool PlayGameState::TakeStillPass(IPlayGameController& controller) {

@@ -81,11 +81,19 @@ class PlayGameState : public GameState {
     virtual void ExecuteInteractionInfos(IPlayGameController& controller,
                                          const InteractionList& interactions);
 
-    // Whether entering with no interaction would change nothing and pop at its first chance: no
-    // view to redraw the groups for, no routine of the board under way (its frames move the
-    // board's clock on), no entity to set ready or to validate itself, the board still and nothing
-    // for the drop search to read. A tap the rules refuse need not enter the state then.
-    bool StandsStillWithoutInteractions(IPlayGameController& controller);
+    // What entering with no interaction would do, on a board whose routines stay asleep through
+    // the state's frames: act (a view to redraw the groups for, an entity that validates itself,
+    // the board unsettled or something for the drop search to read), change nothing and pop at
+    // its first chance (StandsStill), or set ready what its entry resets (the tiles the board's
+    // record lists as unready, the kinds that hear the write) and then stand still as well
+    // (StandsStillOnceReset): the reset moves nothing that the frames read. A tap the rules refuse
+    // need not enter the state unless it acts.
+    enum class EntryWithoutInteractions : std::uint8_t { Acts, StandsStill, StandsStillOnceReset };
+    EntryWithoutInteractions EnterWithoutInteractions(IPlayGameController& controller);
+    // Such an entry that stands still once reset, taken without the state: the entry's reset and
+    // the still passes of the `passes` frames the state would take before it pops. Debug builds
+    // take each pass in full and check that it changed nothing.
+    void TakeStillEntry(IPlayGameController& controller, int passes);
 
     bool CanHandleInput() const { return canHandleInput; }
     bool StateChanged() const { return stateChanged; }

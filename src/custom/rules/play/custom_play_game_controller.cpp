@@ -240,13 +240,30 @@ bool CustomPlayGameController::IsLockedInput() const {
     return (play && play->lockedInput >= 1) || (afterPlay && afterPlay->lockedInput > 0);
 }
 
-bool CustomPlayGameController::PlayStandsStillWithoutInteractions() {
-    // The state's frames move the board's own clock on: nothing may wait on it (an after-move step
-    // waits a while before it looks again). And a move counted since the state last ran its steps
-    // has them run at the state's next entry, a refused tap's too.
-    if (clock_ && clock_->WaiterCount() != 0) return false;
+CustomPlayGameController::RefusedTap CustomPlayGameController::TakeRefusedTap() {
+    // A move counted since the state last ran its steps has them run at the state's next entry, a
+    // refused tap's too. The state's frames move the board's own clock on: nothing may wait on it
+    // (an after-move step waits a while before it looks again), and no routine may be under way.
     CustomPlayGameState* play = PlayState();
-    return play && play->usedMove < 1 && play->StandsStillWithoutInteractions(*this);
+    if (!clock_ || !play || play->usedMove >= 1 || clock_->WaiterCount() != 0 || !Tasks().IsEmpty())
+        return RefusedTap::Enters;
+    using Entry = PlayGameState::EntryWithoutInteractions;
+    const Entry entry = play->EnterWithoutInteractions(*this);
+    if (entry == Entry::Acts) return RefusedTap::Enters;
+    if (entry == Entry::StandsStill) return RefusedTap::Refused;
+    // The state pops in its kStableFrames-th frame, each before it a still pass, and the frames go
+    // as counted only where every tick runs nobody's code (no work posted to the clock).
+    constexpr int kFrames = CustomPlayGameState::kStableFrames;
+    if (play->stableFrame != 0 || !clock_->SleepsThrough(kHeadlessFrame, kFrames)) return RefusedTap::Enters;
+    play->TakeStillEntry(*this, kFrames - 1);
+    // Later waits fall due by the clock's sum of ticks, and a kind that keeps a frame compares it
+    // with the count: both go on as the state's frames would have left them. The state ends the
+    // frames before its pop itself (EndFrame), the board's Update the one it pops in.
+    for (int frame = 0; frame < kFrames; ++frame) {
+        ++frameCount;
+        clock_->Tick(kHeadlessFrame);
+    }
+    return RefusedTap::Counted;
 }
 
 bool CustomPlayGameController::SleepsThrough(int frames) {

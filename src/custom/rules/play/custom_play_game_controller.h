@@ -72,8 +72,14 @@ class CustomPlayGameController : public PlayGameController {
     void LockInput();
     void UnlockInput();
     bool IsLockedInput() const;
-    // Whether the play state, entered with no interaction (a refused tap), would change nothing.
-    bool PlayStandsStillWithoutInteractions();
+    // How a tap the rules refuse goes where the play state, entered with no interaction, would
+    // stand still: it enters (Enters) unless it need not. A board that would need no reset and
+    // whose clock nothing waits on takes the tap with nothing done (Refused); one whose entry
+    // would only reset match states takes that entry and its frames here (Counted), the frames as
+    // the board's own: its frame count and its clock's ticks up to the one the state pops in. The
+    // ready state then resets itself as that pop would have.
+    enum class RefusedTap : std::uint8_t { Enters, Refused, Counted };
+    RefusedTap TakeRefusedTap();
     // A board without a view reads its own clock, which each of its frames moves by one step.
     bool SleepsThrough(int frames) override;
 

@@ -30,12 +30,6 @@ void Trace(fmt::format_string<Args...> format, Args&&... args) {
     host::LogVerbose(kCategory, format, std::forward<Args>(args)...);
 }
 
-// A tap the rules refuse enters the play state only where that state would do anything: a board
-// without a view, standing still, would pop it again having changed nothing.
-bool RefusedTapPlaysNothing(CustomPlayGameController* custom, const InteractionList& interactions) {
-    return interactions.empty() && custom && custom->PlayStandsStillWithoutInteractions();
-}
-
 bool IsSpecialPiece(const Entity* piece) {
     if (!piece) return false;
     const EntityIndex index = piece->Index();
@@ -58,6 +52,20 @@ std::vector<host::Ref<AfterMatchStep>> CloneSteps(const std::vector<host::Ref<Af
 void CustomReadyGameState::OnEnterState(IPlayGameController& controller, StateParam* param) {
     ReadyGameState::OnEnterState(controller, param);
     handlingUserInput = false;
+}
+
+// A tap the rules refuse enters the play state only where that state would do anything: a board
+// without a view, standing still, would pop it again having changed nothing but what it resets.
+bool CustomReadyGameState::RefusedTapPlaysNothing(IPlayGameController& controller,
+                                                  CustomPlayGameController* custom,
+                                                  const InteractionList& interactions) {
+    if (!interactions.empty() || !custom) return false;
+    using RefusedTap = CustomPlayGameController::RefusedTap;
+    const RefusedTap taken = custom->TakeRefusedTap();
+    // The play state's pop, with nothing changed, would restore this state, which resets itself.
+    assert(taken != RefusedTap::Counted || !useAbility);
+    if (taken == RefusedTap::Counted) Initialize(controller);
+    return taken != RefusedTap::Enters;
 }
 
 namespace {
@@ -99,7 +107,7 @@ void CustomReadyGameState::HandleUserInput(IPlayGameController& controller, cons
             }
             param.interactions = interact.Result();  // a failure is rethrown here
         }  // a finished frame lets go of what it held before the play state starts
-        if (RefusedTapPlaysNothing(custom, param.interactions)) return;
+        if (RefusedTapPlaysNothing(controller, custom, param.interactions)) return;
         controller.PushState(GameStateIndex::PLAY, &param);
     } catch (...) {
         controller.Tasks().Start(host::Task<>::FromError(std::current_exception()));
@@ -110,7 +118,8 @@ host::Task<> CustomReadyGameState::ResolveTap(IPlayGameController& controller,
                                               host::Task<InteractionList> interact) {
     HandlingTap handling{handlingUserInput};
     InteractionsParam param(co_await interact);
-    if (RefusedTapPlaysNothing(CustomPlayGameController::From(controller), param.interactions)) co_return;
+    if (RefusedTapPlaysNothing(controller, CustomPlayGameController::From(controller), param.interactions))
+        co_return;
     controller.PushState(GameStateIndex::PLAY, &param);
 }
 

@@ -27,6 +27,8 @@ namespace custom {
 
 using namespace kestrova;
 
+class CustomPlayGameController;
+
 class CustomReadyGameState : public ReadyGameState {
   public:
     void OnEnterState(IPlayGameController& controller, StateParam* param) override;
@@ -39,6 +41,8 @@ class CustomReadyGameState : public ReadyGameState {
   private:
     // The rest of a tap whose interactions are still being made.
     host::Task<> ResolveTap(IPlayGameController& controller, host::Task<InteractionList> interact);
+    bool RefusedTapPlaysNothing(IPlayGameController& controller, CustomPlayGameController* custom,
+                                const InteractionList& interactions);
 };
 
 // The play and after-play states are final: the input lock finds them by a cast on every tap and

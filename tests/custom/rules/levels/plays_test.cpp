@@ -195,6 +195,75 @@ TEST_F(LevelPlays, ARefusedTapEntersThePlayStateOnlyWhereThatStateHasSomethingTo
     }
 }
 
+// A refused tap whose play state would only set ready what the board's record lists as unready,
+// and then stand still, is taken at once: the ready state stays on top, nothing stays listed, and
+// the board counts the state's frames on its clock. From there the level plays on tap for tap as
+// it does after that state entered and popped; with a tile busy the same tap enters it.
+TEST_F(LevelPlays, ARefusedTapWhoseEntryOnlySetsListedEntitiesReadyPlaysOnAsTheEnteredState) {
+    using namespace kestrova;
+    enum class Take { AtOnce, Entered, Busy };
+    struct Outcome {
+        int tap = -1;  // the refused tap, the first on a board at rest with tiles listed unready
+        std::int64_t frames = 0;
+        std::uint64_t signature = 0;
+    };
+    const auto play = [&](Take take) {
+        LevelPlay board(initializer, ReadLevel(1), 7);
+        auto& controller = board.Controller();
+        Outcome outcome;
+        for (int tap = 0; tap < 60 && outcome.tap < 0 && !board.Ended(); ++tap) {
+            const TileChanges* record = controller.Changes();
+            Tile* lone = nullptr;
+            for (const auto& tile : controller.PlayingTiles()) {
+                tile->FindColorConnectedTiles(true);
+                if (tile->CanMatch() && !tile->CanSingleTouchActivation() &&
+                    tile->CachedColorConnectedTiles() && tile->CachedColorConnectedTiles()->Count() == 1) {
+                    lone = tile.Get();
+                    break;
+                }
+            }
+            if (!record || record->Unready().empty() || !lone) {
+                EXPECT_TRUE(board.Tap(board.RandomTile()));
+                continue;
+            }
+            outcome.tap = tap;
+            const std::int64_t before = controller.FrameCount();
+            const TileList tiles{host::RefOf(lone)};
+            Tile& busy = *controller.PlayingTiles().front();
+            if (take == Take::Entered) {
+                host::Task<InteractionList> interact = controller.Interact(tiles);
+                EXPECT_TRUE(interact.IsDone() && interact.Result().empty());
+                InteractionsParam none;
+                controller.PushState(GameStateIndex::PLAY, &none);
+            } else {
+                if (take == Take::Busy) busy.Lock();
+                EXPECT_TRUE(controller.HandleUserInput(tiles));
+                EXPECT_EQ(controller.GetCurrentStateIndex(),
+                          take == Take::Busy ? GameStateIndex::PLAY : GameStateIndex::READY);
+                if (take == Take::Busy) busy.Unlock();
+            }
+            for (int frame = 0; frame < 10 && controller.GetCurrentStateIndex() != GameStateIndex::READY;
+                 ++frame)
+                controller.Update();
+            EXPECT_EQ(controller.GetCurrentStateIndex(), GameStateIndex::READY);
+            EXPECT_TRUE(controller.Changes()->Unready().empty());
+            outcome.frames = controller.FrameCount() - before;
+        }
+        Signature signature;
+        board.PlayRandomly(kSignedPlayTaps, &signature);
+        outcome.signature = signature.value;
+        return outcome;
+    };
+    const Outcome atOnce = play(Take::AtOnce);
+    const Outcome entered = play(Take::Entered);
+    ASSERT_GE(atOnce.tap, 0) << "no refused tap on a board with tiles listed unready";
+    EXPECT_EQ(atOnce.tap, entered.tap);
+    EXPECT_EQ(atOnce.frames, entered.frames);
+    EXPECT_EQ(atOnce.frames, custom::CustomPlayGameState::kStableFrames);
+    EXPECT_EQ(atOnce.signature, entered.signature);
+    EXPECT_EQ(play(Take::Busy).tap, atOnce.tap);
+}
+
 // The board's groups are rebuilt only around what changed since the last regroup: a board without
 // group hints regroups only when asked, so in random plays of levels across the catalogue (the
 // chameleons' colour changes, merges, obstacles that hide or cover pieces) a regroup after one, two
