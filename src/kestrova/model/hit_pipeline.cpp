@@ -86,12 +86,20 @@ std::size_t CopyNeighbours(const Tile& tile, std::array<Tile*, 4>& into) {
 // The neighbours from `from` on that a splash may reach (unlocked and shown), a bit each. Read at
 // once: most neighbours of a match's tile are its other tiles, locked, in no order a branch learns.
 std::uint32_t Reachable(const std::array<Tile*, 4>& neighbours, std::size_t count, std::size_t from) {
+    const auto reaches = [&](std::size_t i) {
+        return (static_cast<std::uint32_t>(!neighbours[i]->IsLocked()) &
+                static_cast<std::uint32_t>(neighbours[i]->IsVisible()))
+               << i;
+    };
     std::uint32_t reached = 0;
-    for (std::size_t i = from; i < count; ++i)
-        reached |= (static_cast<std::uint32_t>(!neighbours[i]->IsLocked()) &
-                    static_cast<std::uint32_t>(neighbours[i]->IsVisible()))
-                   << i;
-    return reached;
+    // A tile off the board's edge has fewer; most have four, read in line.
+    if (count == neighbours.size()) [[likely]] {
+        reached = reaches(0) | reaches(1) | reaches(2) | reaches(3);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            reached |= reaches(i);
+    }
+    return reached & (~std::uint32_t{0} << from);
 }
 
 // The tile's entities, highest layer first.
