@@ -93,11 +93,6 @@ int MatchInteraction::Priority() const {
     return (matchCondition ? matchCondition->GetHintPriority() : 0) + static_cast<int>(MatchedTiles().size());
 }
 
-const TileList& MatchInteraction::TargetTiles() const {
-    targetTiles = MatchedTiles();
-    return targetTiles;
-}
-
 bool MatchInteraction::CanInfectSpread() const {
     if (AddSpread) return true;
     if (SelectedTile && SelectedTile->CanInfectSpread()) return true;
@@ -137,7 +132,6 @@ void MatchInteraction::OnPrepared() {
             list->clear();
     }
     matchedTiles.clear();
-    targetTiles.clear();
 }
 
 void MatchInteraction::OnAbandoned() {

@@ -63,7 +63,8 @@ class MatchInteraction final : public IInteraction {
     int Priority() const override;
     const TileList& InputTiles() const override { return inputTiles; }
     void SetInputTiles(TileList tiles) override { inputTiles = std::move(tiles); }
-    const TileList& TargetTiles() const override;
+    // The matched tiles: a match hits the tiles it matched.
+    const TileList& TargetTiles() const override { return MatchedTiles(); }
     void PreExecute(IPlayGameController& controller) override { LockTiles(); }
     void Execute(IPlayGameController& controller, int combo) override;
     void PostExecute(IPlayGameController& controller) override { UnlockTiles(); }
@@ -98,7 +99,6 @@ class MatchInteraction final : public IInteraction {
     static const MatchRuns kNoRuns;
 
     mutable TileList matchedTiles;
-    mutable TileList targetTiles;
     TileList inputTiles;
     std::unique_ptr<MatchRuns> runs_;
 };
