@@ -186,6 +186,11 @@ void PlayGameController::OnCreateTile(Tile& tile) {
     if (view_) view_->OnCreateTile(tile);
 }
 
+void PlayGameController::SetCurrentDynamicDifficulty(DynamicDifficulty difficulty) {
+    currentDynamicDifficulty = difficulty;
+    if (auto* normal = NormalPieceSetting()) normal->ResetProbabilities(difficulty);
+}
+
 void PlayGameController::CalculateDynamicDifficultyInternal() {
     currentDynamicDifficulty = DynamicDifficulty::NORMAL;
     if (needCalculateDynamicDifficulty && currentConfiguration &&

@@ -64,9 +64,8 @@ class PlayGameController : public GameController, public virtual IPlayGameContro
     host::CancellationToken CancellationToken() const override { return cancellation_.Token(); }
     foundation::SubjectManager& SubjectManager() override { return subjects_; }
     DynamicDifficulty CurrentDynamicDifficulty() const override { return currentDynamicDifficulty; }
-    void SetCurrentDynamicDifficulty(DynamicDifficulty difficulty) override {
-        currentDynamicDifficulty = difficulty;
-    }
+    // The colour weights follow the difficulty as it is set.
+    void SetCurrentDynamicDifficulty(DynamicDifficulty difficulty) override;
     const std::vector<int>& DropEndTiles() const override { return dropEndTiles; }
 
     // State stack.

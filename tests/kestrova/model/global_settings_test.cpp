@@ -42,8 +42,8 @@ TEST(NormalPieceSetting, WeighsEachColourByItsPriorityInTheConfigurationOfItsBoa
     }
 }
 
-// Asked at every turn's start, the weights are worked out again only when something they come
-// from changed: each change below must still reach them.
+// Asked again, the weights are worked out anew only when something they come from changed: each
+// change below must still reach them.
 TEST(NormalPieceSetting, TheWeightsFollowEveryChangeOfWhatTheyComeFrom) {
     test::TestInitializer init;
     init.colorNames = {"red", "green"};
@@ -90,8 +90,8 @@ TEST(NormalPieceSetting, TheWeightsFollowEveryChangeOfWhatTheyComeFrom) {
     controller->DestroySelf();
 }
 
-// A game with more colours than the setting keeps beside it works the weights out at each turn's
-// start, and follows the same changes.
+// A game with more colours than the setting keeps beside it works the weights out at each ask, and
+// follows the same changes.
 TEST(NormalPieceSetting, AGameOfManyColoursFollowsEveryChangeToo) {
     test::TestInitializer init;
     init.colorNames = {"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"};
@@ -112,6 +112,35 @@ TEST(NormalPieceSetting, AGameOfManyColoursFollowsEveryChangeToo) {
     expected[8] = 200;
     EXPECT_EQ(setting.probabilities, expected) << "a priority changed in place";
     controller->DestroySelf();
+}
+
+// The weights follow the difficulty as the board sets it; a turn's start leaves them as they are.
+TEST(NormalPieceSetting, TheWeightsFollowTheDifficultyAsTheBoardSetsIt) {
+    auto board = Board::Build(
+        [](test::TestInitializer& init) {
+            init.colorNames = {"red", "green"};
+            auto setting = host::MakeRef<NormalPieceGlobalSetting>(init);
+            NormalPieceGlobalSettingParameter record;
+            record.colorPriorities = std::vector<P>{P::LOW, P::HIGH};
+            setting->SetParameter(record);
+            init.globalSettings.push_back(setting);
+        },
+        {"."});
+    auto& c = *board.controller;
+    NormalPieceGlobalSetting* setting = c.NormalPieceSetting();
+    ASSERT_NE(setting, nullptr);
+    const auto weights = [&](DynamicDifficulty difficulty) {
+        return std::vector<int>{setting->probabilityByDifficulties.at({difficulty, P::LOW}),
+                                setting->probabilityByDifficulties.at({difficulty, P::HIGH})};
+    };
+    ASSERT_NE(weights(DynamicDifficulty::EASY), weights(DynamicDifficulty::NORMAL));
+    EXPECT_EQ(setting->probabilities, weights(c.CurrentDynamicDifficulty()));
+    for (const DynamicDifficulty difficulty : {DynamicDifficulty::EASY, DynamicDifficulty::NORMAL}) {
+        c.SetCurrentDynamicDifficulty(difficulty);
+        EXPECT_EQ(setting->probabilities, weights(difficulty));
+        c.TellStartNewTurn();
+        EXPECT_EQ(setting->probabilities, weights(difficulty)) << "after a turn's start";
+    }
 }
 
 TEST(NormalPieceSetting, AStoredRecordIsFittedToTheGamesColours) {

@@ -199,9 +199,7 @@ void CustomPlayGameController::CalculateDynamicDifficultyInternal() {
         if (playServices_ && playServices_->levelRecord)
             difficulty = playServices_->levelRecord->GetDynamicDifficulty(*this);
     }
-    SetCurrentDynamicDifficulty(difficulty);
-    if (auto* normal = GetGlobalSetting<NormalPieceGlobalSetting>(GlobalSettingIndex::NORMAL_PIECE))
-        normal->ResetProbabilities(difficulty);
+    SetCurrentDynamicDifficulty(difficulty);  // which the colour weights follow
 }
 
 // ---- input lock

@@ -114,17 +114,13 @@ float NormalPieceGlobalSetting::GetRatio(DynamicDifficulty difficulty,
 }
 
 void NormalPieceGlobalSetting::OnStartGame(IPlayGameController& controller) {
-    controller.SubjectManager().SubscribeSubjects(*this);
+    ResetProbabilities(controller.CurrentDynamicDifficulty());
 }
 
 void NormalPieceGlobalSetting::AfterInitialize(IGameController& controller) {
     CreateProbabilities(controller.Services().ConfigurationInForce());
     if (auto* play = dynamic_cast<IPlayGameController*>(&controller))
         ResetProbabilities(play->CurrentDynamicDifficulty());
-}
-
-void NormalPieceGlobalSetting::OnStartNewTurn(IPlayGameController& controller) {
-    ResetProbabilities(controller.CurrentDynamicDifficulty());
 }
 
 // ---- spawning

@@ -21,9 +21,11 @@ namespace kestrova {
 
 class Configuration;
 
-// Colour weights of the normal pieces, by colour number, for the play's difficulty.
-class NormalPieceGlobalSetting : public GlobalSettingWithParameter<NormalPieceGlobalSettingParameter>,
-                                 public foundation::SubjectListener<IPlayGameStartNewTurnEvent> {
+// Colour weights of the normal pieces, by colour number, for the play's difficulty. They are
+// worked out as the game starts and again where what they come from is set: the level's record
+// and the board's weight table as the board initialises, the difficulty as the board sets it. A
+// turn's start would find nothing to change, and the setting does not hear it.
+class NormalPieceGlobalSetting : public GlobalSettingWithParameter<NormalPieceGlobalSettingParameter> {
   public:
     static constexpr int DEFAULT_PROBABILITY = 100;
 
@@ -45,11 +47,10 @@ class NormalPieceGlobalSetting : public GlobalSettingWithParameter<NormalPieceGl
     void SetParameter(const Parameter& record) override;
     void OnStartGame(IPlayGameController& controller) override;
     void AfterInitialize(IGameController& controller) override;
-    void OnStartNewTurn(IPlayGameController& controller) override;
 
-    // The weights of the colour priorities for a difficulty. Asked at the start of every turn, it
-    // works them out again only when the difficulty, the priorities or the weight table differ
-    // from those it last worked from, or the weights were written since.
+    // The weights of the colour priorities for a difficulty. It works them out again only when the
+    // difficulty, the priorities or the weight table differ from those it last worked from, or the
+    // weights were written since.
     void ResetProbabilities(DynamicDifficulty difficulty);
     // A colour's share of the total weight, as the editor shows it.
     float GetRatio(DynamicDifficulty difficulty, NormalPieceColorPriority priority) const;
