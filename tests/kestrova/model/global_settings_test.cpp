@@ -42,8 +42,7 @@ TEST(NormalPieceSetting, WeighsEachColourByItsPriorityInTheConfigurationOfItsBoa
     }
 }
 
-// Asked again, the weights are worked out anew only when something they come from changed: each
-// change below must still reach them.
+// Worked out again, the weights follow each change of what they come from, and undo a write.
 TEST(NormalPieceSetting, TheWeightsFollowEveryChangeOfWhatTheyComeFrom) {
     test::TestInitializer init;
     init.colorNames = {"red", "green"};
@@ -90,8 +89,7 @@ TEST(NormalPieceSetting, TheWeightsFollowEveryChangeOfWhatTheyComeFrom) {
     controller->DestroySelf();
 }
 
-// A game with more colours than the setting keeps beside it works the weights out at each ask, and
-// follows the same changes.
+// A game of many colours follows the same changes.
 TEST(NormalPieceSetting, AGameOfManyColoursFollowsEveryChangeToo) {
     test::TestInitializer init;
     init.colorNames = {"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"};

@@ -44,7 +44,6 @@ NormalPieceGlobalSetting::NormalPieceGlobalSetting(IGameInitializer& initializer
 }
 
 void NormalPieceGlobalSetting::CreateProbabilities(const Configuration& config) {
-    ++tableVersion_;
     probabilityByDifficulties.clear();
     for (DynamicDifficulty difficulty :
          {DynamicDifficulty::EASY, DynamicDifficulty::NORMAL, DynamicDifficulty::HARD}) {
@@ -75,34 +74,13 @@ void NormalPieceGlobalSetting::SetParameter(const Parameter& record) {
     priorities->resize(Initializer().ColorNames().size(), NormalPieceColorPriority::NONE);
 }
 
-bool NormalPieceGlobalSetting::WorkedFrom::Holds(const std::vector<NormalPieceColorPriority>& nowPriorities,
-                                                 const std::vector<int>& nowWeights) const {
-    if (nowPriorities.size() != count || nowWeights.size() != count) return false;
-    // A few words each, compared in line.
-    bool same = true;
-    for (std::size_t i = 0; i < count; ++i)
-        same &= nowPriorities[i] == priorities[i] && nowWeights[i] == weights[i];
-    return same;
-}
-
 void NormalPieceGlobalSetting::ResetProbabilities(DynamicDifficulty difficulty) {
     const auto& priorities = ColorPriorities();
-    WorkedFrom& worked = workedFrom_;
-    if (worked.any && worked.difficulty == difficulty && worked.table == tableVersion_ &&
-        worked.Holds(priorities, probabilities))
-        return;
     probabilities.assign(priorities.size(), 0);
     for (std::size_t i = 0; i < priorities.size(); ++i) {
         auto it = probabilityByDifficulties.find({difficulty, priorities[i]});
         if (it != probabilityByDifficulties.end()) probabilities[i] = it->second;
     }
-    worked.any = priorities.size() <= kKeptColours;
-    if (!worked.any) return;
-    worked.difficulty = difficulty;
-    worked.table = tableVersion_;
-    worked.count = static_cast<std::uint32_t>(priorities.size());
-    std::copy(priorities.begin(), priorities.end(), worked.priorities.begin());
-    std::copy(probabilities.begin(), probabilities.end(), worked.weights.begin());
 }
 
 float NormalPieceGlobalSetting::GetRatio(DynamicDifficulty difficulty,

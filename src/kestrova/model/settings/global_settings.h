@@ -4,7 +4,6 @@
 // difficulty, the piece spreader, the boss, reverse gravity and boosters. Each kind holds one
 // parameter record of its own (a clone never writes into its prototype's record).
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -48,9 +47,7 @@ class NormalPieceGlobalSetting : public GlobalSettingWithParameter<NormalPieceGl
     void OnStartGame(IPlayGameController& controller) override;
     void AfterInitialize(IGameController& controller) override;
 
-    // The weights of the colour priorities for a difficulty. It works them out again only when the
-    // difficulty, the priorities or the weight table differ from those it last worked from, or the
-    // weights were written since.
+    // Works out the weights of the colour priorities for a difficulty from the weight table.
     void ResetProbabilities(DynamicDifficulty difficulty);
     // A colour's share of the total weight, as the editor shows it.
     float GetRatio(DynamicDifficulty difficulty, NormalPieceColorPriority priority) const;
@@ -63,21 +60,6 @@ class NormalPieceGlobalSetting : public GlobalSettingWithParameter<NormalPieceGl
   private:
     void CreateProbabilities(const Configuration& config);
     std::vector<NormalPieceColorPriority> noPriorities_;
-    // What `probabilities` were last worked out from, and what they were then, kept inside the
-    // setting for the colours a game has (a turn's start compares them without reading a block
-    // apart); a game with more colours works them out at every turn.
-    static constexpr std::size_t kKeptColours = 8;
-    struct WorkedFrom {
-        bool any = false;
-        DynamicDifficulty difficulty = DynamicDifficulty::NORMAL;
-        std::uint32_t table = 0;
-        std::uint32_t count = 0;
-        std::array<NormalPieceColorPriority, kKeptColours> priorities{};
-        std::array<int, kKeptColours> weights{};
-        bool Holds(const std::vector<NormalPieceColorPriority>& nowPriorities,
-                   const std::vector<int>& nowWeights) const;
-    } workedFrom_;
-    std::uint32_t tableVersion_ = 0;  // counts the weight tables made
 };
 
 // When and how often a special piece made by one creator prototype may spawn.
