@@ -129,10 +129,22 @@ void DatePlayerPrefsHelper::SetDidNow(const std::string& key, bool value) {
     SetDateTime(key, value ? GetStandardTime() : host::DateTime());
 }
 
+namespace {
+
+std::string CountDateKey(const std::string& key) {
+    return key + "_LAST_DATE_CHECK_KEY";
+}
+
+}  // namespace
+
 int DatePlayerPrefsHelper::GetCountToday(const std::string& key, int defaultValue) {
-    const std::string checkKey = key + "_LAST_DATE_CHECK_KEY";
+    const std::string checkKey = CountDateKey(key);
     const auto today = GetStandardTime().Date();
     if (GetSavedDateTime(checkKey) < today) {
+        // Until the server's time is known, today is the device's: a new day there reads as a
+        // fresh count but is not marked, or a device clock ahead would start the server's today
+        // afresh and carry its count into the server's tomorrow.
+        if (!ServerTime::Instance().IsValidServerTime()) return defaultValue;
         SetDateTime(checkKey, today);
         StoredPreferences().SetInt(key, defaultValue);
     }
@@ -140,6 +152,10 @@ int DatePlayerPrefsHelper::GetCountToday(const std::string& key, int defaultValu
 }
 
 void DatePlayerPrefsHelper::SetCountToday(const std::string& key, int value) {
+    // A count set is today's, whichever clock tells the day.
+    const std::string checkKey = CountDateKey(key);
+    const auto today = GetStandardTime().Date();
+    if (GetSavedDateTime(checkKey) < today) SetDateTime(checkKey, today);
     StoredPreferences().SetInt(key, value);
 }
 

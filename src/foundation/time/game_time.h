@@ -61,7 +61,8 @@ struct DatePlayerPrefsHelper {
     static void SetDidToday(const std::string& key, bool value);
     static void SetDidNow(const std::string& key, bool value);
 
-    // A counter that starts again at `defaultValue` on a new local day.
+    // A counter that starts again at `defaultValue` on a new local day. Until the server's time is
+    // known a new day reads as `defaultValue` but is not marked; setting the count marks it.
     static int GetCountToday(const std::string& key, int defaultValue = 0);
     static void SetCountToday(const std::string& key, int value);
     static void AddCountToday(const std::string& key, int howMany);

@@ -6,6 +6,7 @@
 #include "foundation/support/app_run.h"
 #include "foundation/support/device_clock.h"
 #include "foundation/time/countdown_timers.h"
+#include "foundation/time/server_time.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -14,10 +15,26 @@ using foundation::CountdownTimerManager;
 using foundation::DatePlayerPrefsHelper;
 using foundation::TimeHelper;
 
+// A time service that answers one fixed time.
+struct FixedTime : foundation::BaseTimeGetter {
+    explicit FixedTime(host::DateTime utc) : utc(utc) {}
+    host::Task<foundation::TimeAnswer> GetTime() override { co_return foundation::TimeAnswer{true, utc, 0}; }
+    host::DateTime utc;
+};
+
 class GameTimeTest : public testing::Test {
   protected:
     host::DateTime Today() { return DatePlayerPrefsHelper::GetStandardTime().Date(); }
     void NextDay() { clock.Pass(24 * 3600); }
+    // The server's time, `utc` now, becomes known to the running app.
+    void ServerTimeKnownAt(host::DateTime utc) {
+        auto& time = foundation::ServerTime::Instance();
+        time.SwitchTo(host::MakeRef<FixedTime>(utc));
+        time.RunGetServerTime(0);
+        for (int i = 0; i < 60 && !time.IsValidServerTime(); ++i)
+            run.Frames(1);
+        ASSERT_TRUE(time.IsValidServerTime());
+    }
     test::DeviceClock clock;
     test::AppRun run;
 };
@@ -37,6 +54,7 @@ TEST_F(GameTimeTest, DidTodayAndWithinTime) {
 }
 
 TEST_F(GameTimeTest, DailyCountersTurnAtLocalMidnight) {
+    ASSERT_NO_FATAL_FAILURE(ServerTimeKnownAt(clock.utc));
     EXPECT_EQ(DatePlayerPrefsHelper::GetCountToday("spins", 5), 5);
     EXPECT_EQ(DatePlayerPrefsHelper::GetCountToday("spins", 9), 5);
     DatePlayerPrefsHelper::AddCountToday("spins", 2);
@@ -56,6 +74,26 @@ TEST_F(GameTimeTest, ADayTurnsAtLocalMidnight) {
     EXPECT_EQ(DatePlayerPrefsHelper::GetCountToday("hearts", 0), 4);
     clock.Pass(60);
     EXPECT_EQ(DatePlayerPrefsHelper::GetCountToday("hearts", 0), 0);
+}
+
+// A start on a device clock a day ahead of the server's: until the server's time is known the
+// device's new day reads as a fresh count but is not marked, so the server's day keeps its count
+// (no second free day) and the server's next day still starts afresh.
+TEST_F(GameTimeTest, ADeviceDayAheadOfTheServerTimeIsNotMarkedBeforeThatTimeIsKnown) {
+    const host::DateTime server = clock.utc;
+    ASSERT_NO_FATAL_FAILURE(ServerTimeKnownAt(server));
+    DatePlayerPrefsHelper::AddCountToday("spins", 1);
+    const std::string mark = foundation::StringPlayerPrefs{"spins_LAST_DATE_CHECK_KEY"}.Get();
+    clock.utc = clock.utc.AddDays(1);
+    run.Relaunch();
+    EXPECT_EQ(DatePlayerPrefsHelper::GetCountToday("spins"), 0);
+    EXPECT_EQ(foundation::StringPlayerPrefs{"spins_LAST_DATE_CHECK_KEY"}.Get(), mark);
+    EXPECT_EQ(foundation::IntPlayerPrefs{"spins"}.Get(0), 1);
+
+    ASSERT_NO_FATAL_FAILURE(ServerTimeKnownAt(server));
+    EXPECT_EQ(DatePlayerPrefsHelper::GetCountToday("spins"), 1);
+    NextDay();
+    EXPECT_EQ(DatePlayerPrefsHelper::GetCountToday("spins"), 0);
 }
 
 TEST_F(GameTimeTest, WeeklyCountersResetInANewWeek) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "foundation/scene/screen_lock.h"
+#include "foundation/time/server_time.h"
 #include "game/bundles/quiet_offers.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/lives/heart_manager.h"
@@ -127,6 +128,9 @@ class MainPageRun : public ::testing::Test {
         test::ServicesStage stage(services, servicesData);
         ASSERT_NO_FATAL_FAILURE(stage.Keep());
         ASSERT_TRUE(ready()) << Why();
+        // Every start compared is dated by the services' clock, which a loaded machine may not
+        // have heard by the time the services are ready.
+        ASSERT_TRUE(ServerTimeKnown()) << Why();
         test::ExpectEachCutWholeOrNotBegun({
             .file = PrefsFile(),
             .drop =
@@ -138,6 +142,7 @@ class MainPageRun : public ::testing::Test {
                 [&] {
                     Launch(-1, -1);
                     ASSERT_TRUE(ready()) << Why();
+                    ASSERT_TRUE(ServerTimeKnown()) << Why();
                     ASSERT_TRUE(FramesUntil(settled, 20)) << Why();
                 },
             .flow = flow,
@@ -175,6 +180,9 @@ class MainPageRun : public ::testing::Test {
         for (const auto& error : log.Errors())
             why += "\n" + error.message;
         return why;
+    }
+    bool ServerTimeKnown() {
+        return FramesUntil([] { return foundation::ServerTime::Instance().IsValidServerTime(); });
     }
     bool WaitForPage() {
         return FramesUntil([this] { return PageReady(); });

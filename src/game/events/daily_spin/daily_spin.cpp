@@ -8,6 +8,7 @@
 
 #include "foundation/scene/screen_lock.h"
 #include "foundation/time/game_time.h"
+#include "foundation/time/server_time.h"
 #include "foundation/utility/random.h"
 #include "game/economy/daily_gift/daily_gift_manager.h"
 #include "game/economy/daily_gift/day_check_helper.h"
@@ -460,12 +461,17 @@ void DailySpinButton::Start() {
 
 void DailySpinButton::OnEnable() {
     dayChanged_ = DayCheckHelper::OnDayChanged().Connect([this] { Redraw(); });
+    // The spins counted so far are the server's day's once its time is known.
+    serverTimeKnown_ = foundation::ServerTime::Instance().onStateChanged.Connect([this](auto) {
+        if (foundation::ServerTime::Instance().IsValidServerTime()) Redraw();
+    });
     DailySpinManager::Instance().AddView(*this);
     Redraw();
 }
 
 void DailySpinButton::OnDisable() {
     dayChanged_.Reset();
+    serverTimeKnown_.Reset();
     DailySpinManager::Instance().RemoveView(*this);
 }
 

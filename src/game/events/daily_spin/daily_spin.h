@@ -221,6 +221,7 @@ class DailySpinButton : public SideBarIcon, public IEventView {
   private:
     host::Subscription click_;
     host::Subscription dayChanged_;
+    host::Subscription serverTimeKnown_;
 };
 
 // The wheel's announcement from the second entry of a run on, once ever.
