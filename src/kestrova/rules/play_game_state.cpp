@@ -241,7 +241,7 @@ bool PlayGameState::IsBoardStable(IPlayGameController& controller) {
 }
 
 PlayGameState::EntryWithoutInteractions PlayGameState::EnterWithoutInteractions(
-    IPlayGameController& controller) {
+    IPlayGameController& controller, int passes) {
     if (controller.View()) return EntryWithoutInteractions::Acts;
     const TileChanges* record = BusyRecord(controller);
     if (!record || !record->Busy().empty()) return EntryWithoutInteractions::Acts;
@@ -261,6 +261,9 @@ PlayGameState::EntryWithoutInteractions PlayGameState::EnterWithoutInteractions(
         return EntryWithoutInteractions::StandsStill;
     // The trace that the entry and its frames would write is theirs to write.
     if (controller.Services().logger.LogEnabled()) return EntryWithoutInteractions::Acts;
+    // A pass that closes the portals reads the drop regions anew, and is no still pass.
+    if ((dropFrame + passes > kPortalDropFrameLimit) != (dropFrame + 1 > kPortalDropFrameLimit))
+        return EntryWithoutInteractions::Acts;
     return EntryWithoutInteractions::StandsStillOnceReset;
 }
 

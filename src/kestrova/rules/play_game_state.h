@@ -87,9 +87,10 @@ class PlayGameState : public GameState {
     // its first chance (StandsStill), or set ready what its entry resets (the tiles the board's
     // record lists as unready, the kinds that hear the write) and then stand still as well
     // (StandsStillOnceReset): the reset moves nothing that the frames read. A tap the rules refuse
-    // need not enter the state unless it acts.
+    // need not enter the state unless it acts. The state's frames would take `passes` still
+    // passes before it pops; one of them that closes the portals acts.
     enum class EntryWithoutInteractions : std::uint8_t { Acts, StandsStill, StandsStillOnceReset };
-    EntryWithoutInteractions EnterWithoutInteractions(IPlayGameController& controller);
+    EntryWithoutInteractions EnterWithoutInteractions(IPlayGameController& controller, int passes);
     // Such an entry that stands still once reset, taken without the state: the entry's reset and
     // the still passes of the `passes` frames the state would take before it pops. Debug builds
     // take each pass in full and check that it changed nothing.

@@ -245,13 +245,13 @@ CustomPlayGameController::RefusedTap CustomPlayGameController::TakeRefusedTap() 
     CustomPlayGameState* play = PlayState();
     if (!clock_ || !play || play->usedMove >= 1 || clock_->WaiterCount() != 0 || !Tasks().IsEmpty())
         return RefusedTap::Enters;
-    using Entry = PlayGameState::EntryWithoutInteractions;
-    const Entry entry = play->EnterWithoutInteractions(*this);
-    if (entry == Entry::Acts) return RefusedTap::Enters;
-    if (entry == Entry::StandsStill) return RefusedTap::Refused;
     // The state pops in its kStableFrames-th frame, each before it a still pass, and the frames go
     // as counted only where every tick runs nobody's code (no work posted to the clock).
     constexpr int kFrames = CustomPlayGameState::kStableFrames;
+    using Entry = PlayGameState::EntryWithoutInteractions;
+    const Entry entry = play->EnterWithoutInteractions(*this, kFrames - 1);
+    if (entry == Entry::Acts) return RefusedTap::Enters;
+    if (entry == Entry::StandsStill) return RefusedTap::Refused;
     if (play->stableFrame != 0 || !clock_->SleepsThrough(kHeadlessFrame, kFrames)) return RefusedTap::Enters;
     play->TakeStillEntry(*this, kFrames - 1);
     // Later waits fall due by the clock's sum of ticks, and a kind that keeps a frame compares it

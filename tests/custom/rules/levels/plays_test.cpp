@@ -198,7 +198,8 @@ TEST_F(LevelPlays, ARefusedTapEntersThePlayStateOnlyWhereThatStateHasSomethingTo
 // A refused tap whose play state would only set ready what the board's record lists as unready,
 // and then stand still, is taken at once: the ready state stays on top, nothing stays listed, and
 // the board counts the state's frames on its clock. From there the level plays on tap for tap as
-// it does after that state entered and popped; with a tile busy the same tap enters it.
+// it does after that state entered and popped; with a tile busy the same tap enters it, and so it
+// does where the state's frames would close the portals.
 TEST_F(LevelPlays, ARefusedTapWhoseEntryOnlySetsListedEntitiesReadyPlaysOnAsTheEnteredState) {
     using namespace kestrova;
     enum class Take { AtOnce, Entered, Busy };
@@ -207,7 +208,9 @@ TEST_F(LevelPlays, ARefusedTapWhoseEntryOnlySetsListedEntitiesReadyPlaysOnAsTheE
         std::int64_t frames = 0;
         std::uint64_t signature = 0;
     };
-    const auto play = [&](Take take) {
+    // The passes of a move after which its portals close.
+    constexpr int kPortalsCloseAfter = 300;
+    const auto play = [&](Take take, int dropFrame) {
         LevelPlay board(initializer, ReadLevel(1), 7);
         auto& controller = board.Controller();
         Outcome outcome;
@@ -227,6 +230,9 @@ TEST_F(LevelPlays, ARefusedTapWhoseEntryOnlySetsListedEntitiesReadyPlaysOnAsTheE
                 continue;
             }
             outcome.tap = tap;
+            if (dropFrame >= 0)
+                dynamic_cast<PlayGameState&>(*controller.StateAt(GameStateIndex::PLAY)).dropFrame = dropFrame;
+            const bool enters = take == Take::Busy || dropFrame == kPortalsCloseAfter - 1;
             const std::int64_t before = controller.FrameCount();
             const TileList tiles{host::RefOf(lone)};
             Tile& busy = *controller.PlayingTiles().front();
@@ -239,7 +245,7 @@ TEST_F(LevelPlays, ARefusedTapWhoseEntryOnlySetsListedEntitiesReadyPlaysOnAsTheE
                 if (take == Take::Busy) busy.Lock();
                 EXPECT_TRUE(controller.HandleUserInput(tiles));
                 EXPECT_EQ(controller.GetCurrentStateIndex(),
-                          take == Take::Busy ? GameStateIndex::PLAY : GameStateIndex::READY);
+                          enters ? GameStateIndex::PLAY : GameStateIndex::READY);
                 if (take == Take::Busy) busy.Unlock();
             }
             for (int frame = 0; frame < 10 && controller.GetCurrentStateIndex() != GameStateIndex::READY;
@@ -254,14 +260,17 @@ TEST_F(LevelPlays, ARefusedTapWhoseEntryOnlySetsListedEntitiesReadyPlaysOnAsTheE
         outcome.signature = signature.value;
         return outcome;
     };
-    const Outcome atOnce = play(Take::AtOnce);
-    const Outcome entered = play(Take::Entered);
-    ASSERT_GE(atOnce.tap, 0) << "no refused tap on a board with tiles listed unready";
-    EXPECT_EQ(atOnce.tap, entered.tap);
-    EXPECT_EQ(atOnce.frames, entered.frames);
-    EXPECT_EQ(atOnce.frames, custom::CustomPlayGameState::kStableFrames);
-    EXPECT_EQ(atOnce.signature, entered.signature);
-    EXPECT_EQ(play(Take::Busy).tap, atOnce.tap);
+    // As the move left it, and one pass short of the portals' closing.
+    for (const int dropFrame : {-1, kPortalsCloseAfter - 1}) {
+        const Outcome atOnce = play(Take::AtOnce, dropFrame);
+        const Outcome entered = play(Take::Entered, dropFrame);
+        ASSERT_GE(atOnce.tap, 0) << "no refused tap on a board with tiles listed unready";
+        EXPECT_EQ(atOnce.tap, entered.tap) << dropFrame;
+        EXPECT_EQ(atOnce.frames, entered.frames) << dropFrame;
+        EXPECT_EQ(atOnce.frames, custom::CustomPlayGameState::kStableFrames) << dropFrame;
+        EXPECT_EQ(atOnce.signature, entered.signature) << dropFrame;
+        EXPECT_EQ(play(Take::Busy, dropFrame).tap, atOnce.tap) << dropFrame;
+    }
 }
 
 // The board's groups are rebuilt only around what changed since the last regroup: a board without
