@@ -201,14 +201,16 @@ host::Ref<IInteraction> CustomChainMergeInteractionStrategy::WalkedMatchData(IPl
     for (const auto& condition : controller.MatchConditions()) {
         if (!condition) continue;
         // The group rule is asked through a copy of its own, any other condition as it is.
-        host::Ref<MatchCondition> own;
-        if (dynamic_cast<const CustomSameMatchCondition*>(condition.Get())) {
-            if (!grouped) continue;  // it would refuse: no copy needed
-            own = host::MakeRef<CustomSameMatchCondition>();
-        }
+        const bool groupRule = dynamic_cast<const CustomSameMatchCondition*>(condition.Get()) != nullptr;
+        if (groupRule && !grouped) continue;  // it would refuse: no copy needed
         if (!data) data = MatchInteraction::CreateDefault(byInput, tile);
-        if ((own ? *own : *condition).CanMatch(*data)) {
-            data->matchCondition = own ? std::move(own) : condition;
+        if (!groupRule) {
+            if (condition->CanMatch(*data)) {
+                data->matchCondition = condition;
+                break;
+            }
+        } else if (host::Ref<CustomSameMatchCondition> own = OwnGroupRule(); own->CanMatch(*data)) {
+            data->matchCondition = std::move(own);
             break;
         }
     }
@@ -216,6 +218,15 @@ host::Ref<IInteraction> CustomChainMergeInteractionStrategy::WalkedMatchData(IPl
     // as a record without a condition. A search of the board still reads one for every tile.
     if (!data && !byInput) data = MatchInteraction::CreateDefault(byInput, tile);
     return data;
+}
+
+host::Ref<CustomSameMatchCondition> CustomChainMergeInteractionStrategy::OwnGroupRule() {
+    if (groupRule_ && groupRule_->RefCount() == 1) {
+        groupRule_->Forget();
+        return groupRule_;
+    }
+    groupRule_ = host::MakeRef<CustomSameMatchCondition>();
+    return groupRule_;
 }
 
 InteractionList CustomChainMergeInteractionStrategy::CreateInteractionInfos(

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "custom/rules/play/match_conditions.h"
 #include "host/core/task.h"
 #include "kestrova/rules/merge_condition.h"
 #include "kestrova/rules/same_match.h"
@@ -62,6 +63,9 @@ class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy
     static const IInteractionStrategy* NeighboursStrategy(CustomPlayGameController& board);
     // CreateMatchData's record once the tile's group is to be walked.
     host::Ref<IInteraction> WalkedMatchData(IPlayGameController& controller, Tile& tile, bool byInput);
+    // The group rule's copy for a new record: the last one made, as new, once no record holds it
+    // (a tap's record goes as its match ends), else a new one.
+    host::Ref<CustomSameMatchCondition> OwnGroupRule();
     // The same for a board without group hints: a tile that takes a tap moves when a neighbour
     // shares its grouping colour, fires alone or merges.
     bool HasInteractionByNeighbours(IPlayGameController& controller, std::optional<BoardArea> boardArea);
@@ -78,6 +82,8 @@ class CustomChainMergeInteractionStrategy : public ChainMergeInteractionStrategy
     // The chains of merge pieces that a search without group hints has walked, each as first
     // walked; their room is kept for the next search.
     std::vector<TileLinks> chains_;
+    // The group rule's copy that the last record took, kept for the next.
+    host::Ref<CustomSameMatchCondition> groupRule_;
 };
 
 }  // namespace custom

@@ -31,6 +31,11 @@ class CustomSameMatchCondition final : public SameMatchCondition {
     bool CanMatch(MatchInteraction& data) override;
     host::Ref<Entity> MakeEntity(IPlayGameController& controller, const MatchInteraction& data) override;
     int GetHintPriority() const override { return hintPriority; }
+    // Forgets the group it last accepted, as a new one knows none.
+    void Forget() {
+        connectedCount = 0;
+        hintPriority = 0;
+    }
 
     int hintPriority = 0;
 };

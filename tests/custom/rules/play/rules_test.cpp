@@ -95,6 +95,22 @@ TEST(CustomSameMatchCondition, EachGroupKeepsItsOwnSizeAndHintValueWhateverIsSea
     pair->Dispose();
 }
 
+TEST(CustomSameMatchCondition, ARecordMadeOnceTheLastOneWentKnowsNothingOfThatGroup) {
+    host::App app({.virtualClock = true});
+    auto board = MatchBoard({"G G G G G G G R R"});
+    {
+        auto bomb = InteractionHelper::CreateMatchData(*board.controller, board.At(0, 0), true);
+        ASSERT_TRUE(bomb && bomb->matchCondition);
+        EXPECT_EQ(bomb->Priority(), 76);
+        bomb->Dispose();
+    }
+    auto pair = InteractionHelper::CreateMatchData(*board.controller, board.At(7, 0), true);
+    ASSERT_TRUE(pair && pair->matchCondition);
+    EXPECT_EQ(pair->Priority(), 1) << "no hint value of the bomb's group";
+    EXPECT_FALSE(pair->matchCondition->MakeEntity(*board.controller, *pair)) << "a pair makes no piece";
+    pair->Dispose();
+}
+
 TEST(CustomSameMatchCondition, ALoneOrUngroupedPieceDoesNotMatch) {
     auto board = MatchBoard({"G R"});
     CustomSameMatchCondition condition;
