@@ -175,8 +175,9 @@ void ReadyGameState::OnRestoreState(IPlayGameController& controller, GameStateIn
         controller.PushState(GameStateIndex::SUCCESS, nullptr);
     } else if (controller.AllowedMove() > 0) {
         // A combo of 0 is never shown, also when the game's threshold is 0 or less: the display
-        // would otherwise follow itself for ever.
-        if (lastCombo < controller.Initializer().ShowComboCount() || lastCombo < 1)
+        // would otherwise follow itself for ever. Most moves make none, so the threshold is asked
+        // only of a combo.
+        if (lastCombo < 1 || lastCombo < controller.Initializer().ShowComboCount())
             SendStartNewTurn(controller);
         else
             ShowCombo(controller, lastCombo);

@@ -297,10 +297,10 @@ bool CustomChainMergeInteractionStrategy::HasInteractionByNeighbours(IPlayGameCo
         return tile && (!boardArea || boardArea->IsInside(tile->X(), tile->Y())) && tile->CanMatch();
     };
     // A chain takes two touching pieces of the merge kinds: a piece with no such neighbour merges
-    // nothing and draws nothing.
+    // nothing and draws nothing. A neighbour is a tile of the board, so its place is within it.
     const auto mayChain = [&](const Tile& tile) {
         return std::any_of(tile.AdjacentTiles().begin(), tile.AdjacentTiles().end(), [&](const Tile* next) {
-            return mergeKindTiles.HoldsAt(static_cast<std::size_t>(next->X() + width * next->Y()));
+            return mergeKindTiles.HoldsOn(*next, static_cast<std::size_t>(next->X() + width * next->Y()));
         });
     };
     // Every merge draws as the listing's would, in board order, whatever else is found. Drawing

@@ -360,33 +360,41 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, host::R
     bool handed = false;
     try {
         const FrameBudget budget(*this, controller);
-        // The board's acting steps, or the whole list on a board that did not file the state; the
-        // routine that a step under way hands on to walks the whole list from that step's place.
-        const std::vector<ActingSteps::Entry>* acting = ActingOn(controller);
+        // The board's acting steps. A board that did not file the state walks the whole list in the
+        // routine that a step under way hands on to, from the first step.
+        const std::vector<ActingSteps::Entry>* const record = ActingOn(controller);
+        if (!record) {
+            handed = true;
+            controller.Tasks().Start(FinishSteps(controller, std::move(own),
+                                                 Steps().empty() ? nullptr : Steps().front(), {}, 0, budget));
+            return;
+        }
+        const std::vector<ActingSteps::Entry>& acting = *record;
         bool idle = false;
         // A step that passes its turn changes nothing, so the answer stands through such turns.
         std::optional<bool> missionsCompleted;
-        for (std::size_t i = 0; i < (acting ? acting->size() : Steps().size()); ++i) {
-            const std::size_t place = acting ? (*acting)[i].place : i;
-            AfterMatchStep* const listed = acting ? (*acting)[i].step.Get() : Steps()[i].Get();
+        // Read by index (the record lists no empty place), and its length again after each step
+        // that ran: one that has the board list its table again makes the record anew.
+        for (std::size_t i = 0, count = acting.size(); i < count; ++i) {
+            AfterMatchStep* const listed = acting[i].step.Get();
             if (budget.Spent()) {
                 handed = true;
                 if (idle) DropIdleSteps();
-                controller.Tasks().Start(
-                    FinishSteps(controller, std::move(own), host::RefOf(listed), {}, place, budget));
+                controller.Tasks().Start(FinishSteps(controller, std::move(own), host::RefOf(listed), {},
+                                                     acting[i].place, budget));
                 return;
             }
             // A step with nothing to do changes nothing: the job goes on as it stood.
-            if (listed && (listed->Waits() || listed->PassesTurn(controller, timePaused))) {
+            if (listed->Waits() || listed->PassesTurn(controller, timePaused)) {
                 assert(EndsAtOnce(*listed, controller, timePaused));
                 continue;
             }
+            const std::size_t place = acting[i].place;
             const host::Ref<AfterMatchStep> step = host::RefOf(listed);
             StepResult result = StepResult::FINISHED;
             bool waits = false;
             host::Task<StepResult> running;
             RunGuarded([&] {
-                if (!step) return;
                 host::Task<StepResult> task = step->Activate(controller, timePaused);
                 waits = !task.IsDone();
                 if (waits)
@@ -401,12 +409,13 @@ void CustomAfterPlayGameState::RunSteps(IPlayGameController& controller, host::R
                     FinishSteps(controller, std::move(own), step, std::move(running), place, budget));
                 return;
             }
-            idle = idle || (step && !step->ActsOnBoard());
+            idle = idle || !step->ActsOnBoard();
             missionsCompleted = MissionsAsLeftBy(step.Get());
             if (!GoesOnAfter(controller, own, result)) {
                 if (job_ == own) job_.Reset();
                 return;
             }
+            count = acting.size();
         }
         if (idle) DropIdleSteps();
         EndSteps(controller, own, budget, missionsCompleted);

@@ -2,6 +2,7 @@
 // The tiles of a board that hold a piece of one of its merge kinds, kept for the check for a move
 // left.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,12 +38,15 @@ class MergeKindTiles {
     std::size_t Next(IPlayGameController& controller, const MergeKinds& kinds, std::size_t from);
     // The same as the last Next read the board, for a walk that changes no tile between its asks.
     std::size_t NextAsRead(std::size_t from) const;
-    // Whether the tile at `place` held a piece of the kinds as the last Next read the board.
-    bool HoldsAt(std::size_t place) const {
-        if (keyed_.keys)
-            return place < keyed_.tiles->size() && (keyed_.keys->At(place) & kMergePieceKey) != 0 &&
-                   Holds((*keyed_.tiles)[place].Get(), *keyedKinds_);
-        return place < tileCount_ && ((bits_[place / kWordBits] >> (place % kWordBits)) & 1u) != 0;
+    // Whether `tile`, the board's tile at `place`, held a piece of the kinds as the last Next read
+    // the board.
+    bool HoldsOn(const Tile& tile, std::size_t place) const {
+        if (keyed_.keys) {
+            assert(place < keyed_.tiles->size() && (*keyed_.tiles)[place].Get() == &tile);
+            return (keyed_.keys->At(place) & kMergePieceKey) != 0 && Holds(&tile, *keyedKinds_);
+        }
+        assert(place < tileCount_);
+        return ((bits_[place / kWordBits] >> (place % kWordBits)) & 1u) != 0;
     }
     // The board's merge kinds. A row of the merge table names its kinds for life, so they are read
     // again only when the table holds other rows.
