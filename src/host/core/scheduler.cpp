@@ -193,7 +193,10 @@ bool Scheduler::NothingWaits() const noexcept {
 
 bool Scheduler::TickIdle(double realDelta) noexcept {
     if (anyPosted_.load(std::memory_order_acquire) || !frames_.empty() || !conditions_.empty()) return false;
-    if (timerCount_ != 0) {
+    if (timerCount_ == 0) {
+        MoveClocks(time_, maximumDelta_, realDelta);
+    } else {
+        // The clocks as the tick moves them, kept where no timer falls due by then.
         FrameTime moved = time_;
         MoveClocks(moved, maximumDelta_, realDelta);
         // The timers in order of their due times: the first of each clock is the one a resume
@@ -203,9 +206,9 @@ bool Scheduler::TickIdle(double realDelta) noexcept {
             if (!timers.empty() && timers.front().key.first <= moved.Now(static_cast<TimeKind>(kind)))
                 return false;
         }
+        time_ = moved;
     }
     barrier_ = nextId_;
-    MoveClocks(time_, maximumDelta_, realDelta);
     return true;
 }
 

@@ -126,7 +126,9 @@ void CustomPlayGameController::Update() {
 }
 
 CustomPlayGameController::FrameEnd CustomPlayGameController::EndFrame(const GameState& running) {
-    if (!clock_ || View()) return FrameEnd::NotEnded;
+    // Only a board made without a view keeps a clock of its own.
+    if (!clock_) return FrameEnd::NotEnded;
+    assert(!View());
     ++frameCount;
     const GameStateIndex index = running.Index();
     // A tick that runs nobody's code leaves the states as they stood: `running` is on top.
