@@ -97,7 +97,9 @@ class IValidateEntity {
 
 // Hears of every entity destroyed on the board while it stands on a tile: each tile that holds it
 // tells it once, as parentTile. True asks parentTile to destroy it along with destroyedEntity. A
-// kind that is one carries EntityTrait::HearsDestruction; the board tells no other entity.
+// kind that is one carries EntityTrait::HearsDestruction; the board tells no other entity. A kind
+// that goes only with entities of its own kind carries EntityTrait::HearsKindredDestruction instead,
+// and is told only of the destroys of entities that carry it too.
 class IDestroyListener {
   public:
     virtual ~IDestroyListener() = default;

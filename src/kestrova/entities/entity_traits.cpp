@@ -18,7 +18,10 @@ bool Entity::TraitsMatchClass() const {
            agrees(EntityTrait::TurnInvincible,
                   dynamic_cast<const MovableTurnInvincibleBlockerPiece*>(this) != nullptr) &&
            agrees(EntityTrait::Regenerating, dynamic_cast<const RegenerateBlockerPiece*>(this) != nullptr) &&
-           agrees(EntityTrait::HearsDestruction, dynamic_cast<const IDestroyListener*>(this) != nullptr) &&
+           // A listener hears every destroy or its kindred's, not both.
+           (Has(EntityTrait::HearsDestruction) || Has(EntityTrait::HearsKindredDestruction)) ==
+               (dynamic_cast<const IDestroyListener*>(this) != nullptr) &&
+           !(Has(EntityTrait::HearsDestruction) && Has(EntityTrait::HearsKindredDestruction)) &&
            agrees(EntityTrait::Grouped, dynamic_cast<const IGroup*>(this) != nullptr) &&
            agrees(EntityTrait::Chameleon, dynamic_cast<const ChameleonPiece*>(this) != nullptr) &&
            agrees(EntityTrait::TimeBomb, Index() == EntityIndex::TIME_BOMB_PIECE) &&

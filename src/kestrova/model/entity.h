@@ -46,6 +46,9 @@ enum class EntityTrait : std::uint16_t {
     MergePiece = 1 << 11,       // of one of kMergePieceKinds: set from the index, whatever the class
     Grows = 1 << 12,            // of the grow piece's kind: set from the index, whatever the class
     SpreadsGoal = 1 << 13,      // of the goal spreader's kind: set from the index, whatever the class
+    // An IDestroyListener that is told only of the destroys of entities carrying this trait too (a
+    // group blocker goes only with a member of its group), in place of HearsDestruction.
+    HearsKindredDestruction = 1 << 14,
 };
 
 // The kinds that a merge table may name, by number: the line, bomb and rainbow pieces. Every entity

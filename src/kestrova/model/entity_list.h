@@ -207,7 +207,8 @@ class EntityListWithCache {
     // Highest layer first.
     std::span<Entity* const> Sorted() const { return sorted_.View(); }
     const std::vector<IValidateEntity*>& Validators() const { return validators_; }
-    // The entities that hear of destructions (EntityTrait::HearsDestruction), in insertion order.
+    // The entities that hear of destructions (EntityTrait::HearsDestruction or
+    // HearsKindredDestruction), in insertion order.
     struct DestroyListener {
         Entity* entity;
         IDestroyListener* listener;
@@ -234,6 +235,14 @@ class EntityListWithCache {
     }
     // Whether some entity carries the trait: the steps that look for one kind skip the other tiles.
     bool AnyHas(EntityTrait trait) const { return (traits_ & static_cast<std::uint16_t>(trait)) != 0; }
+    // Whether some entity is told of the destroy of `destroyed`: one that hears every destroy, or
+    // one that hears its kindred's where `destroyed` carries that trait too.
+    bool AnyHearsDestroyOf(const Entity& destroyed) const { return (traits_ & HeardBy(destroyed)) != 0; }
+    // The traits of the listeners that are told of the destroy of `destroyed`.
+    static std::uint16_t HeardBy(const Entity& destroyed) {
+        return static_cast<std::uint16_t>(EntityTrait::HearsDestruction) |
+               (destroyed.Traits() & static_cast<std::uint16_t>(EntityTrait::HearsKindredDestruction));
+    }
     std::uint16_t Traits() const { return traits_; }  // the union of the entities' traits
     // Counts every change of the list; it never goes back, not even when the tile is reused, so an
     // unchanged version says the list holds the same entities as when it was read.
@@ -329,10 +338,12 @@ class EntityListWithCache {
         return taken;
     }
     static bool IsHearer(const Entity& entity) {
-        constexpr auto kHearers = static_cast<std::uint16_t>(EntityTrait::ValidatesItself) |
-                                  static_cast<std::uint16_t>(EntityTrait::HearsDestruction);
+        constexpr auto kHearers = static_cast<std::uint16_t>(EntityTrait::ValidatesItself) | kDestroyHearers;
         return (entity.Traits() & kHearers) != 0;
     }
+    static constexpr auto kDestroyHearers = static_cast<std::uint16_t>(EntityTrait::HearsDestruction) |
+                                            static_cast<std::uint16_t>(EntityTrait::HearsKindredDestruction);
+    static bool HearsDestroys(const Entity& entity) { return (entity.Traits() & kDestroyHearers) != 0; }
 
     static constexpr std::uint16_t kPassesThrough = 1, kBlocksPlacing = 2, kCreator = 4, kPreventsMove = 8,
                                    kTopWall = 16, kRightWall = 32, kMoves = 64, kMobilityChanges = 128,
@@ -370,15 +381,14 @@ class EntityListWithCache {
     [[gnu::noinline]] void AddHearer(Entity& entity) {
         if (entity.Has(EntityTrait::ValidatesItself))
             validators_.push_back(dynamic_cast<IValidateEntity*>(&entity));
-        if (entity.Has(EntityTrait::HearsDestruction))
-            listeners_.push_back({&entity, dynamic_cast<IDestroyListener*>(&entity)});
+        if (HearsDestroys(entity)) listeners_.push_back({&entity, dynamic_cast<IDestroyListener*>(&entity)});
     }
     [[gnu::noinline]] void RemoveHearer(Entity& entity) {
         if (entity.Has(EntityTrait::ValidatesItself))
             validators_.erase(
                 std::remove(validators_.begin(), validators_.end(), dynamic_cast<IValidateEntity*>(&entity)),
                 validators_.end());
-        if (entity.Has(EntityTrait::HearsDestruction))
+        if (HearsDestroys(entity))
             listeners_.erase(
                 std::find_if(listeners_.begin(), listeners_.end(),
                              [&](const DestroyListener& each) { return each.entity == &entity; }));

@@ -119,10 +119,11 @@ void PlayGameController::TellDestroyed(Tile& tile, Entity& entity, bool ignoreMi
                                        bool covers) {
     // The board's tiles are fixed during play. Told, in board order, are the tiles that can hold
     // the entity (its own, and for a multi-tile entity those that hold one) and those whose
-    // entities hear of destructions; each is held while it reacts. The next tile is looked up after
-    // each reaction, so one that a reaction gave a listener further on hears too.
+    // entities are told of it (every destroy's listeners, and its kindred's where it is of them);
+    // each is held while it reacts. The next tile is looked up after each reaction, so one that a
+    // reaction gave a listener further on hears too.
     const TileTraitIndex::Keys told =
-        TileTraitIndex::Of(EntityTrait::HearsDestruction) | (covers ? TileTraitIndex::kMultiTile : 0);
+        EntityListWithCache::HeardBy(entity) | (covers ? TileTraitIndex::kMultiTile : 0);
     assert(HeldOnlyWhereTold(entity, PlaceOf(tile), covers));
     // Most destroys reach only their own tile, which has already let the entity go and holds no
     // listener: it is passed over without a call, and as nothing reacted the next listening place
@@ -176,8 +177,7 @@ std::size_t PlayGameController::PlaceOf(const Tile& tile) const {
 bool PlayGameController::HeldOnlyWhereTold(const Entity& entity, std::size_t own, bool covers) const {
     for (std::size_t place = 0; place < tiles_.size(); ++place) {
         const Tile* each = tiles_[place].Get();
-        if (!each || place == own || !each->Entities().DestroyListeners().empty() ||
-            (covers && each->Entities().AnyRect()))
+        if (!each || place == own || each->HearsDestroyOf(entity) || (covers && each->Entities().AnyRect()))
             continue;
         if (each->GetEntity(entity.GetLayer()) == &entity) return false;
     }

@@ -471,8 +471,14 @@ void Tile::OnDestroyEntities(IPlayGameController& play, Tile& tile, Entity& dest
     if (entities_.Find(destroyedEntity.GetLayer()) == &destroyedEntity)
         DestroyEntity(&destroyedEntity, HitType::NONE);
     const auto& listeners = entities_.DestroyListeners();
+    // A listener of its kindred's destroys is told only of theirs.
+    const std::uint16_t heard = EntityListWithCache::HeardBy(destroyedEntity);
     std::size_t i = 0;
     while (i < listeners.size()) {
+        if ((listeners[i].entity->Traits() & heard) == 0) {
+            ++i;
+            continue;
+        }
         const host::Ref<Entity> entity(listeners[i].entity);
         if (listeners[i].listener->OnDestroyEntity(play, *this, tile, destroyedEntity))
             DestroyEntity(entity.Get());

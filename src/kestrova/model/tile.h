@@ -186,12 +186,17 @@ class alignas(64) Tile : public host::Leasable, public IPoolable {
     // The play destroy path: removes destroyedEntity here and lets the others react.
     void OnDestroyEntities(IPlayGameController& controller, Tile& tile, Entity& destroyedEntity);
     // Whether that path would do anything here: the tile still holds the entity, or one of its
-    // entities hears of destructions (read from the entities' traits, on the list's first line,
+    // entities is told of its destroy (read from the entities' traits, on the list's first line,
     // rather than from the listeners' list apart).
     bool ReactsToDestroyOf(const Entity& destroyedEntity) const {
-        assert(entities_.AnyHas(EntityTrait::HearsDestruction) == !entities_.DestroyListeners().empty());
         return entities_.Find(destroyedEntity.GetLayer()) == &destroyedEntity ||
-               entities_.AnyHas(EntityTrait::HearsDestruction);
+               HearsDestroyOf(destroyedEntity);
+    }
+    bool HearsDestroyOf(const Entity& destroyedEntity) const {
+        assert((entities_.AnyHas(EntityTrait::HearsDestruction) ||
+                entities_.AnyHas(EntityTrait::HearsKindredDestruction)) ==
+               !entities_.DestroyListeners().empty());
+        return entities_.AnyHearsDestroyOf(destroyedEntity);
     }
 
     // Detaching movable entities; each answers a new list.

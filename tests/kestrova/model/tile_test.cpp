@@ -131,6 +131,43 @@ class DestroyCounter : public test::PlainEntity<DestroyCounter>, public IDestroy
     std::vector<Tile*> heardOn;
 };
 
+// Counts the destroys of its kindred it hears of; `everyOne` has it carry both listeners' traits.
+class KindredCounter : public test::PlainEntity<KindredCounter>, public IDestroyListener {
+  public:
+    explicit KindredCounter(Layer layer, bool everyOne = false) : PlainEntity(EntityIndex::NONE) {
+        layer_ = layer;
+        AddTrait(EntityTrait::HearsKindredDestruction);
+        if (everyOne) AddTrait(EntityTrait::HearsDestruction);
+    }
+    bool OnDestroyEntity(IPlayGameController&, Tile& parentTile, Tile&, Entity&) override {
+        heardOn.push_back(&parentTile);
+        return false;
+    }
+    std::vector<Tile*> heardOn;
+};
+
+TEST(Tile, AListenerOfItsKindredIsToldOfTheirDestroysAlone) {
+    auto board = Board::Build({"R G B"});
+    auto alone = host::MakeRef<KindredCounter>(Layer::COVER);
+    board.At(1, 0).AddOrUpdateEntity(alone);
+    // Beside a listener of every destroy, on a tile told of each.
+    auto beside = host::MakeRef<KindredCounter>(Layer::SHADE);
+    auto every = host::MakeRef<DestroyCounter>(true);
+    board.At(2, 0).AddOrUpdateEntity(beside);
+    board.At(2, 0).AddOrUpdateEntity(every);
+    EXPECT_TRUE(board.At(0, 0).DestroyEntity(board.At(0, 0).Piece()));
+    EXPECT_TRUE(alone->heardOn.empty());
+    EXPECT_TRUE(beside->heardOn.empty());
+    EXPECT_EQ(every->heardOn, (std::vector<Tile*>{&board.At(2, 0)}));
+    // A kindred's destroy reaches them all.
+    auto kin = host::MakeRef<KindredCounter>(Layer::COVER);
+    board.At(0, 0).AddOrUpdateEntity(kin);
+    EXPECT_TRUE(board.At(0, 0).DestroyEntity(kin.Get()));
+    EXPECT_EQ(alone->heardOn, (std::vector<Tile*>{&board.At(1, 0)}));
+    EXPECT_EQ(beside->heardOn, (std::vector<Tile*>{&board.At(2, 0)}));
+    EXPECT_EQ(every->heardOn.size(), 2u);
+}
+
 TEST(Tile, ADestructionIsHeardByTheListenersOfTheWholeBoardOnly) {
     auto board = Board::Build({"R . G", ". . .", "B B ."});
     auto far = host::MakeRef<DestroyCounter>(true);
@@ -224,6 +261,9 @@ TEST(Tile, AListenerWithoutItsTraitFailsTheTraitCheck) {
     // The board tells only the kinds that carry the trait: one that forgot it would hear nothing.
     EXPECT_TRUE(host::MakeRef<DestroyCounter>(true)->TraitsMatchClass());
     EXPECT_FALSE(host::MakeRef<DestroyCounter>(false)->TraitsMatchClass());
+    // A listener hears every destroy or its kindred's, not both.
+    EXPECT_TRUE(host::MakeRef<KindredCounter>(Layer::COVER)->TraitsMatchClass());
+    EXPECT_FALSE(host::MakeRef<KindredCounter>(Layer::COVER, true)->TraitsMatchClass());
 }
 
 // Counts the writes of its match state it hears.

@@ -29,7 +29,8 @@ class GroupBlockerPiece : public GroupPiece<GroupBlockerPiece>, public IDestroyL
   public:
     explicit GroupBlockerPiece(std::int32_t durability)
         : GroupPiece(EntityIndex::GROUP_BLOCKER_PIECE, durability) {
-        AddTrait(EntityTrait::HearsDestruction);
+        // Only another group blocker can be a member of its group: the board tells it of no other.
+        AddTrait(EntityTrait::HearsKindredDestruction);
     }
 
     bool CanSplashHitByHitType(HitType hitType) const override { return hitType == HitType::MATCH; }
