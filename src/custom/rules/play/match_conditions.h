@@ -21,8 +21,9 @@ class CustomSameMatchCondition final : public SameMatchCondition {
     static constexpr int MinCountBomb = 7;
     static constexpr int MinCountRainbow = 9;
 
-    // Each record of a group of two or more makes its own: the block comes from the thread's
-    // small-block lists, as the record's does.
+    // A group's record of two or more holds a copy of its own: the one the strategy kept once no
+    // record holds it, else a new one, whose block comes from the thread's small-block lists, as
+    // the record's does.
     static void* operator new(std::size_t size) { return host::AllocateSmallBlock(size); }
     static void operator delete(void* block, std::size_t size) noexcept { host::FreeSmallBlock(block, size); }
 
