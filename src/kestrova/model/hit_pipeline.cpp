@@ -768,7 +768,9 @@ host::Task<bool> TrueAfter(host::Task<> told) {
 host::Task<bool> RemoveDestroyed(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
                                  bool ignoreEffect) {
     if (!tile.RemoveEntity(&entity)) {
-        WarnNotRemoved(tile, controller, entity);
+        // An entity that its own ability destroyed (a rainbow piece's, a mystery piece's) was told
+        // of then: only one that left its tile some other way is warned of.
+        if (entity.GetMatchState() != MatchState::DESTROYED) WarnNotRemoved(tile, controller, entity);
         return host::Task<bool>::FromResult(false);
     }
     if (entity.GetMatchState() == MatchState::DESTROYED) return host::Task<bool>::FromResult(false);
