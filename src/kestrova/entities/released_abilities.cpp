@@ -103,8 +103,8 @@ TileList MatchTiles(const Ability* ability) {
     if (!matchAbility || !matchAbility->match) return {};
     TileList tiles;
     if (matchAbility->match->SelectedTile) tiles.push_back(matchAbility->match->SelectedTile);
-    for (const auto& tile : matchAbility->match->MatchedTiles())
-        tiles.push_back(tile);
+    for (Tile* tile : matchAbility->match->MatchedLinks())
+        tiles.push_back(host::RefOf(tile));
     return tiles;
 }
 bool IsMatch(const Ability* ability) {

@@ -14,6 +14,7 @@
 
 namespace kestrova {
 
+class ColorGroup;
 class MatchInteraction;
 struct ShuffleHistory;
 
@@ -38,6 +39,9 @@ class MatchCondition : public host::Counted {
 
     virtual bool CanMatch(MatchInteraction& data) = 0;
     virtual TileList GetMatchedTiles(const MatchInteraction& data) const = 0;
+    // A group whose tiles past its first are exactly GetMatchedTiles(data), which the record then
+    // reads in place rather than as a copy; none by default.
+    virtual ColorGroup* MatchedGroup(const MatchInteraction& data) const { return nullptr; }
     virtual host::Ref<Entity> MakeEntity(IPlayGameController& controller, const MatchInteraction& data) = 0;
     virtual int GetHintPriority() const = 0;
     virtual void CreateMatchPatterns() {}

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cassert>
 
 #include "kestrova/contracts/play_game_controller.h"
@@ -73,43 +74,69 @@ void MatchInteraction::ApplyMatchCondition(IPlayGameController& controller) {
     }
 }
 
-namespace {
-
-// The condition's list, asked once a record: out of line, so that the record's own calls (a match
-// reads the list at every step) take the answer in line.
-[[gnu::noinline]] void ReadMatchedTiles(const MatchInteraction& data, TileList& into) {
-    into = data.matchCondition->GetMatchedTiles(data);
+// Out of line, so that the record's own calls (a match reads the list at every step) take the
+// answer in line.
+[[gnu::noinline]] void MatchInteraction::ReadMatchedTiles() const {
+    if (ColorGroup* group = matchCondition->MatchedGroup(*this)) {
+        matchedGroup_ = host::RefOf(group);
+        matched_ = std::span<Tile* const>(group->tiles).subspan(1);
+        assert(std::ranges::equal(matched_, matchCondition->GetMatchedTiles(*this), {}, {},
+                                  [](const host::Ref<Tile>& tile) { return tile.Get(); }));
+        return;
+    }
+    matchedTiles = matchCondition->GetMatchedTiles(*this);
+    matchedLinks_.clear();
+    for (const auto& tile : matchedTiles)
+        matchedLinks_.push_back(tile.Get());
+    matched_ = matchedLinks_;
 }
 
-}  // namespace
+std::span<Tile* const> MatchInteraction::MatchedLinks() const {
+    if (matchCondition && matched_.empty()) [[unlikely]]
+        ReadMatchedTiles();
+    return matched_;
+}
 
 const TileList& MatchInteraction::MatchedTiles() const {
-    if (matchCondition && matchedTiles.empty()) [[unlikely]]
-        ReadMatchedTiles(*this, matchedTiles);
+    // A group read in place is counted only once someone asks for the counted list.
+    if (const std::span<Tile* const> links = MatchedLinks();
+        matchedGroup_ && matchedTiles.size() != links.size()) {
+        matchedTiles.clear();
+        matchedTiles.reserve(links.size());
+        for (Tile* tile : links)
+            matchedTiles.push_back(host::RefOf(tile));
+    }
     return matchedTiles;
 }
 
+void MatchInteraction::ClearMatchedTiles() {
+    matched_ = {};
+    matchedGroup_.Reset();
+    matchedLinks_.clear();
+    matchedTiles.clear();
+}
+
 int MatchInteraction::Priority() const {
-    return (matchCondition ? matchCondition->GetHintPriority() : 0) + static_cast<int>(MatchedTiles().size());
+    return (matchCondition ? matchCondition->GetHintPriority() : 0) + static_cast<int>(MatchedLinks().size());
 }
 
 bool MatchInteraction::CanInfectSpread() const {
     if (AddSpread) return true;
     if (SelectedTile && SelectedTile->CanInfectSpread()) return true;
-    for (const auto& tile : MatchedTiles())
+    for (const Tile* tile : MatchedLinks())
         if (tile && tile->CanInfectSpread()) return true;
     return false;
 }
 
 void MatchInteraction::LockTiles() {
     if (SelectedTile) SelectedTile->Lock();
-    for (const auto& tile : MatchedTiles())
+    for (Tile* tile : MatchedLinks())
         if (tile) tile->Lock();
 }
 
 void MatchInteraction::UnlockTiles() {
     if (SelectedTile) SelectedTile->Unlock();
-    for (const auto& tile : MatchedTiles())
+    for (Tile* tile : MatchedLinks())
         if (tile) tile->Unlock();
 }
 
@@ -131,7 +158,7 @@ void MatchInteraction::OnPrepared() {
                                &runs->UpLeft, &runs->UpRight, &runs->DownRight})
             list->clear();
     }
-    matchedTiles.clear();
+    ClearMatchedTiles();
 }
 
 void MatchInteraction::OnAbandoned() {
@@ -174,24 +201,25 @@ host::Task<> MatchInteraction::DisposeAfter(host::Task<> run, host::Ref<MatchAbi
 void MatchInteraction::CalculateScore(IPlayGameController& controller, MatchInteraction& data, int combo) {
     int destroyedScore = 0;
     const EntityScoreManager* scores = controller.Services().EntityScores();
-    auto count = [&](const host::Ref<Tile>& tile) {
+    auto count = [&](const Tile* tile) {
         if (!tile) return;
         if (Entity* piece = tile->Piece()) {
             destroyedScore += piece->DestroyScore(scores);
             piece->didCalculatedScore = true;
         }
     };
-    count(data.SelectedTile);
-    for (const auto& tile : data.MatchedTiles())
+    count(data.SelectedTile.Get());
+    const std::span<Tile* const> matched = data.MatchedLinks();
+    for (const Tile* tile : matched)
         count(tile);
     // Only a view shows where the score came from.
     TileList tiles;
     if (controller.View()) {
-        tiles.reserve(data.MatchedTiles().size() + 1);
+        tiles.reserve(matched.size() + 1);
         tiles.assign(data.MatchedTiles().begin(), data.MatchedTiles().end());
         if (data.SelectedTile) tiles.push_back(data.SelectedTile);
     }
-    controller.AddMatchScore(static_cast<int>(data.MatchedTiles().size()) + 1, combo, destroyedScore, tiles,
+    controller.AddMatchScore(static_cast<int>(matched.size()) + 1, combo, destroyedScore, tiles,
                              data.SelectedPiece.Get());
 }
 
@@ -222,22 +250,22 @@ HitType MatchHitTypeOf(const Tile& tile) {
 
 }  // namespace
 
-host::Task<> MatchAbility::StartHit(play_tile::MatchHits& hits, const host::Ref<Tile>& tile) {
+host::Task<> MatchAbility::StartHit(play_tile::MatchHits& hits, Tile& tile) {
     // The tile is locked by the match; its entities are hit with that lock lifted, then the lock is
     // taken back (the match releases it) and, while the hit goes on, one more is held until it is
     // over.
-    tile->LiftLockForHit();
-    const HitType hitType = MatchHitTypeOf(*tile);
-    host::Task<> hit = hits.Hit(*tile, hitType);  // a failure is the task's
-    tile->RetakeLockAfterHit();
+    tile.LiftLockForHit();
+    const HitType hitType = MatchHitTypeOf(tile);
+    host::Task<> hit = hits.Hit(tile, hitType);  // a failure is the task's
+    tile.RetakeLockAfterHit();
     if (hit.IsDone()) {
         // Nothing to hold the tile for (a board without a view hits at once): it is left as the
         // release of a hold leaves it, checked. A failure is the returned task's, as after a hold.
-        tile->SetChecked(true);
+        tile.SetChecked(true);
         return hit;
     }
-    tile->Lock();
-    return ReleaseAfterHit(std::move(hit), tile);
+    tile.Lock();
+    return ReleaseAfterHit(std::move(hit), host::RefOf(tile));
 }
 
 host::Task<> MatchAbility::Run(IPlayGameController& controller, TileList targets) {
@@ -248,12 +276,12 @@ host::Task<> MatchAbility::Run(IPlayGameController& controller, TileList targets
         // The match's list stays as it is while it runs (only a new record's preparation clears
         // one), and the ability holds the match. The hits share what they read of the board.
         play_tile::MatchHits hits(controller, *this, /*tilesStayLocked=*/true);
-        for (const auto& tile : match->MatchedTiles())
-            if (tile) controller.Tasks().Start(StartHit(hits, tile));
+        for (Tile* tile : match->MatchedLinks())
+            if (tile) controller.Tasks().Start(StartHit(hits, *tile));
         host::Ref<Tile> selected = match->SelectedTile;
         if (!selected) return host::Task<>::Done();
         {
-            host::Task<> hit = StartHit(hits, selected);
+            host::Task<> hit = StartHit(hits, *selected);
             if (!hit.IsDone() || hit.IsFaulted())
                 return MakeEntityAfter(controller, std::move(hit), std::move(selected));
         }  // a finished hit lets go of what it held before the piece is made

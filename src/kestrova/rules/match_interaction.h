@@ -7,12 +7,14 @@
 // size of a group) is read again after the animation.
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "host/core/small_blocks.h"
 #include "host/core/task.h"
 #include "kestrova/contracts/interaction.h"
 #include "kestrova/model/ability.h"
+#include "kestrova/model/color_group.h"
 
 namespace kestrova {
 
@@ -51,9 +53,12 @@ class MatchInteraction final : public IInteraction {
 
     // The first of the controller's conditions that accepts the runs; left as it was when none does.
     void ApplyMatchCondition(IPlayGameController& controller);
+    // The tiles the condition matches beside the selected one, read once a record: as plain links,
+    // which the match walks, and counted, for those who keep them (the view, the solver).
+    std::span<Tile* const> MatchedLinks() const;
     const TileList& MatchedTiles() const;
     // Forgets the cached matched tiles, after the runs changed.
-    void ClearMatchedTiles() { matchedTiles.clear(); }
+    void ClearMatchedTiles();
     bool CanInfectSpread() const;
     void LockTiles();
     void UnlockTiles();
@@ -98,6 +103,14 @@ class MatchInteraction final : public IInteraction {
 
     static const MatchRuns kNoRuns;
 
+    // The condition's list, read at the first ask: a group in place where the condition names one
+    // (MatchCondition::MatchedGroup: a tap's, whose tiles past the selected one are the match's),
+    // held so that no walk reuses it meanwhile; else a copy as plain links beside the counted list.
+    void ReadMatchedTiles() const;
+
+    mutable std::span<Tile* const> matched_;  // into the group or matchedLinks_
+    mutable ColorGroupLink matchedGroup_;
+    mutable std::vector<Tile*, host::SmallBlockAllocator<Tile*>> matchedLinks_;
     mutable TileList matchedTiles;
     TileList inputTiles;
     std::unique_ptr<MatchRuns> runs_;
@@ -120,7 +133,7 @@ class MatchAbility final : public Ability {
     const host::Ref<MatchInteraction> match;
 
   private:
-    host::Task<> StartHit(play_tile::MatchHits& hits, const host::Ref<Tile>& tile);
+    host::Task<> StartHit(play_tile::MatchHits& hits, Tile& tile);
     // The condition's piece on the selected tile, once its hit has ended; with a view, shown.
     host::Task<> MakeMatchEntity(IPlayGameController& controller, const host::Ref<Tile>& selected);
     host::Task<> MakeEntityAfter(IPlayGameController& controller, host::Task<> hit, host::Ref<Tile> selected);

@@ -215,6 +215,13 @@ TileList SameMatchCondition::GetMatchedTiles(const MatchInteraction& data) const
     return tiles;
 }
 
+ColorGroup* SameMatchCondition::MatchedGroup(const MatchInteraction& data) const {
+    if (IsColoredRainbow(data.SelectedPiece.Get()) || !data.SelectedTile) return nullptr;
+    ColorGroup* group = data.SelectedTile->CachedColorConnectedTiles().Get();
+    return group && !group->tiles.empty() && group->tiles.front() == data.SelectedTile.Get() ? group
+                                                                                             : nullptr;
+}
+
 host::Ref<Entity> SameMatchCondition::MakeLineEntity(IPlayGameController& controller) {
     host::Ref<Entity> entity = controller.CreateEntity(EntityIndex::LINE_PIECE);
     if (!entity) return entity;

@@ -97,6 +97,8 @@ class SameMatchCondition : public MatchCondition {
 
     bool CanMatch(MatchInteraction& data) override;
     TileList GetMatchedTiles(const MatchInteraction& data) const override;
+    // The selected tile's group where a walk from that tile made it (its first tile), as a tap's is.
+    ColorGroup* MatchedGroup(const MatchInteraction& data) const override;
     host::Ref<Entity> MakeEntity(IPlayGameController&, const MatchInteraction&) override { return {}; }
     int GetHintPriority() const override { return 0; }
     // A line piece of no colour, its direction drawn from the shared unseeded random.

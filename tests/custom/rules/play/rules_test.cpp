@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "custom/rules/play/match_conditions.h"
 #include "custom/rules/play/missions.h"
 #include "custom/rules/play/random_colour_calculator.h"
@@ -109,6 +112,32 @@ TEST(CustomSameMatchCondition, ARecordMadeOnceTheLastOneWentKnowsNothingOfThatGr
     EXPECT_EQ(pair->Priority(), 1) << "no hint value of the bomb's group";
     EXPECT_FALSE(pair->matchCondition->MakeEntity(*board.controller, *pair)) << "a pair makes no piece";
     pair->Dispose();
+}
+
+TEST(CustomSameMatchCondition, ARecordKeepsTheTilesItMatchedWhileTheyAreGroupedAgain) {
+    auto board = MatchBoard({"G G G R"});
+    const std::vector<Tile*> matched{&board.At(1, 0), &board.At(2, 0)};
+    auto tap = InteractionHelper::CreateMatchData(*board.controller, board.At(0, 0), true);
+    ASSERT_TRUE(tap && tap->matchCondition);
+    EXPECT_TRUE(std::ranges::equal(tap->MatchedLinks(), matched));
+    // The tiles walked into a new group, and a walk after it that takes a group the pool kept: the
+    // record still lists what it matched.
+    board.At(2, 0).FindColorConnectedTiles(true);
+    board.At(3, 0).FindColorConnectedTiles(true);
+    EXPECT_TRUE(std::ranges::equal(tap->MatchedLinks(), matched));
+    EXPECT_TRUE(
+        std::ranges::equal(tap->MatchedTiles(), matched, {}, [](const auto& tile) { return tile.Get(); }));
+    tap->Dispose();
+
+    // A record of a group walked from another of its tiles takes the condition's list, in the
+    // walk's order.
+    auto walkedElsewhere = MatchInteraction::CreateDefault(true, board.At(0, 0));
+    const auto condition = host::MakeRef<CustomSameMatchCondition>();
+    ASSERT_TRUE(condition->CanMatch(*walkedElsewhere));
+    walkedElsewhere->matchCondition = condition;
+    const std::vector<Tile*> fromTheRight{&board.At(2, 0), &board.At(1, 0)};
+    EXPECT_TRUE(std::ranges::equal(walkedElsewhere->MatchedLinks(), fromTheRight));
+    walkedElsewhere->Dispose();
 }
 
 TEST(CustomSameMatchCondition, ALoneOrUngroupedPieceDoesNotMatch) {
