@@ -14,6 +14,7 @@
 #include "host/core/scheduler.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
+#include "kestrova/entities/entity_bases.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/model/random.h"
 #include "kestrova/model/tile.h"
@@ -118,9 +119,9 @@ bool AbstractSpreadEntityAbility::CanThrow(const Tile& destTile, const Entity& t
     return piece && piece->Has(EntityTrait::NormalPiece);
 }
 
-TileList AbstractSpreadEntityAbility::FindCandidates(IPlayGameController& controller,
-                                                     const TileList& ignore) {
-    TileList candidates;
+TileLinks AbstractSpreadEntityAbility::FindCandidates(IPlayGameController& controller,
+                                                      const TileList& ignore) {
+    TileLinks candidates;
     if (!createEntity) return candidates;
     // The tiles passed over, marked by place: the lists hold a match's tiles and those of the
     // thrown kind, a dozen or two that every tile of the board would otherwise walk. A listed tile
@@ -143,19 +144,19 @@ TileList AbstractSpreadEntityAbility::FindCandidates(IPlayGameController& contro
         if (isPassed) continue;
         // Both answers are plain queries: the kind's, which reads only the tile, goes first.
         if (CanThrow(*tile, *createEntity) && CanThrowTile(tile.Get(), controller, stable))
-            candidates.push_back(tile);
+            candidates.push_back(tile.Get());
     }
     return candidates;
 }
 
 TileList AbstractSpreadEntityAbility::GetCandidateTiles(IPlayGameController& controller,
                                                         const TileList& ignore) {
-    return SetCandidateOrder(FindCandidates(controller, ignore), controller);
+    return SetCandidateOrder(Owning(FindCandidates(controller, ignore)), controller);
 }
 
-TileList AbstractSpreadEntityAbility::OrderFirst(TileList candidates, std::size_t count,
+TileList AbstractSpreadEntityAbility::OrderFirst(const TileLinks& candidates, std::size_t count,
                                                  IPlayGameController& controller) {
-    TileList ordered = SetCandidateOrder(std::move(candidates), controller);
+    TileList ordered = SetCandidateOrder(Owning(candidates), controller);
     if (ordered.size() > count) ordered.resize(count);
     return ordered;
 }

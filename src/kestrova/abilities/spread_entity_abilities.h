@@ -28,12 +28,14 @@ class AbstractSpreadEntityAbility : public Ability {
     virtual TileList SetCandidateOrder(TileList candidates, IPlayGameController& controller) = 0;
     // The first `count` of SetCandidateOrder's order, with its draws. An order that can tell its
     // first few without ordering the rest says so here (a search throws a few of many).
-    virtual TileList OrderFirst(TileList candidates, std::size_t count, IPlayGameController& controller);
+    virtual TileList OrderFirst(const TileLinks& candidates, std::size_t count,
+                                IPlayGameController& controller);
     // The candidates in SetCandidateOrder's order.
     TileList GetCandidateTiles(IPlayGameController& controller, const TileList& ignoreTiles);
     // The candidates in board order: every playing tile that neither list holds and that takes the
-    // throw (CanThrow, then CanThrowTile).
-    TileList FindCandidates(IPlayGameController& controller, const TileList& ignoreTiles);
+    // throw (CanThrow, then CanThrowTile). Plain links, ordered before the board moves: only the
+    // destinations a search takes are held.
+    TileLinks FindCandidates(IPlayGameController& controller, const TileList& ignoreTiles);
     virtual void OnTileComplete(IPlayGameController& controller, Tile& tile);
 
     int pieceCount;

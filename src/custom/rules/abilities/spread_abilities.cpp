@@ -14,6 +14,7 @@
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/play_game_controller.h"
 #include "kestrova/contracts/views.h"
+#include "kestrova/entities/entity_bases.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "kestrova/model/tile.h"
 
@@ -50,8 +51,8 @@ TileList SharedRandomOrder(TileList candidates) {
 }
 
 // SharedRandomOrder's first `count`, from the same draws.
-TileList SharedRandomFirst(const TileList& candidates, std::size_t count) {
-    return foundation::ShuffleFirst(candidates, count);
+TileList SharedRandomFirst(const TileLinks& candidates, std::size_t count) {
+    return Owning(foundation::ShuffleFirst(candidates, count));
 }
 
 // The waves of one throw, while the ability still wants another (CanSpreadable). `thrown`: the
@@ -189,7 +190,7 @@ TileList CustomSpreadPieceNearbyAbility::SetCandidateOrder(TileList candidates, 
     return SharedRandomOrder(std::move(candidates));
 }
 
-TileList CustomSpreadPieceNearbyAbility::OrderFirst(TileList candidates, std::size_t count,
+TileList CustomSpreadPieceNearbyAbility::OrderFirst(const TileLinks& candidates, std::size_t count,
                                                     IPlayGameController&) {
     return SharedRandomFirst(candidates, count);
 }
@@ -259,7 +260,8 @@ TileList CustomSpreadCloudAbility::SetCandidateOrder(TileList candidates, IPlayG
     return SharedRandomOrder(std::move(candidates));
 }
 
-TileList CustomSpreadCloudAbility::OrderFirst(TileList candidates, std::size_t count, IPlayGameController&) {
+TileList CustomSpreadCloudAbility::OrderFirst(const TileLinks& candidates, std::size_t count,
+                                              IPlayGameController&) {
     return SharedRandomFirst(candidates, count);
 }
 

@@ -35,7 +35,7 @@ class CustomSpreadPieceNearbyAbility final : public kestrova::AbstractSpreadEnti
     // In the app's shared (unseeded) random order.
     kestrova::TileList SetCandidateOrder(kestrova::TileList candidates,
                                          kestrova::IPlayGameController& controller) override;
-    kestrova::TileList OrderFirst(kestrova::TileList candidates, std::size_t count,
+    kestrova::TileList OrderFirst(const kestrova::TileLinks& candidates, std::size_t count,
                                   kestrova::IPlayGameController& controller) override;
     // One wave; without a view it has landed when this returns.
     host::Task<> CreateSpreadEntities(kestrova::IPlayGameController& controller,
@@ -69,7 +69,7 @@ class CustomSpreadCloudAbility final : public kestrova::SpreadPieceNearbyAbility
     bool CanThrow(const kestrova::Tile& destTile, const kestrova::Entity& throwEntity) const override;
     kestrova::TileList SetCandidateOrder(kestrova::TileList candidates,
                                          kestrova::IPlayGameController& controller) override;
-    kestrova::TileList OrderFirst(kestrova::TileList candidates, std::size_t count,
+    kestrova::TileList OrderFirst(const kestrova::TileLinks& candidates, std::size_t count,
                                   kestrova::IPlayGameController& controller) override;
 
     // Some mission counts clouds.

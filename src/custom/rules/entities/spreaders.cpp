@@ -1,5 +1,8 @@
 #include "custom/rules/entities/spreaders.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "custom/rules/entities/piece_abilities.h"
 #include "kestrova/contracts/capabilities.h"
 #include "kestrova/contracts/play_game_controller.h"
@@ -19,10 +22,18 @@ namespace {
 constexpr float kThrowTimeOut = 3.0F;
 
 // The tiles a throw avoids: a match's own tiles, then those whose piece is already such an entity.
+// An entity thrown onto another layer (a bubble) is no tile's piece, and the board is not walked.
 template <class IsSuch>
-TileList ThrowIgnoreTiles(IPlayGameController& controller, Ability* hitAbility, IsSuch isSuch) {
+TileList ThrowIgnoreTiles(IPlayGameController& controller, Ability* hitAbility, const Entity& thrown,
+                          IsSuch isSuch) {
     TileList ignore;
     if (piece_abilities::IsMatch(hitAbility)) ignore = released::MatchTiles(hitAbility);
+    if (thrown.GetLayer() != Layer::PIECE) {
+        assert(std::ranges::none_of(controller.PlayingTiles(), [&](const auto& tile) {
+            return tile && tile->Piece() && isSuch(*tile->Piece());
+        }));
+        return ignore;
+    }
     for (const auto& tile : controller.PlayingTiles())
         if (const Entity* piece = tile ? tile->Piece() : nullptr; piece && isSuch(*piece))
             ignore.push_back(tile);
@@ -58,8 +69,9 @@ host::Task<> CustomMissionEntitySpreader::HitAsync(IPlayGameController& board, T
 void CustomMissionEntitySpreader::Spread(IPlayGameController& board, Tile& parentTile, Ability* hitAbility) {
     const host::Ref<Entity> prototype = GetParameter() ? GetParameter()->entity : host::Ref<Entity>();
     if (!prototype) return;
-    const TileList ignore = ThrowIgnoreTiles(
-        board, hitAbility, [&](const Entity& piece) { return piece.Index() == prototype->Index(); });
+    const TileList ignore = ThrowIgnoreTiles(board, hitAbility, *prototype, [&](const Entity& piece) {
+        return piece.Index() == prototype->Index();
+    });
     const auto throwOne = piece_abilities::SpreadPieceNearby(displayType, 1, ThrownCopy(board, prototype),
                                                              ignore, kThrowTimeOut);
     RunDetached(board, throwOne, parentTile);
@@ -75,8 +87,9 @@ void CustomMovableDestroyWithMissionEntitySpreader::Spread(IPlayGameController& 
                                                            Ability* hitAbility) {
     const host::Ref<Entity> prototype = GetEntity();
     if (!prototype) return;
-    const TileList ignore = ThrowIgnoreTiles(
-        board, hitAbility, [&](const Entity& piece) { return piece.CompareTo(prototype.Get()) == 0; });
+    const TileList ignore = ThrowIgnoreTiles(board, hitAbility, *prototype, [&](const Entity& piece) {
+        return piece.CompareTo(prototype.Get()) == 0;
+    });
     const auto cloud = piece_abilities::SpreadCloud(1, ThrownCopy(board, prototype), ignore, kThrowTimeOut);
     RunDetached(board, cloud, parentTile);
 }

@@ -11,6 +11,7 @@
 #include "custom/rules/play/play_board.h"
 #include "foundation/utility/random.h"
 #include "host/core/app.h"
+#include "kestrova/entities/entity_bases.h"
 #include "kestrova/entities/floor/floor_entities.h"
 #include "kestrova/entities/pieces/normal_pieces.h"
 #include "support/log_capture.h"
@@ -148,7 +149,7 @@ TEST(SpreadPieceNearby, ASearchTakesTheShuffledCandidatesFirstFromTheWholeShuffl
     const TileList passedBySearch{host::RefOf(&board.At(2, 1)), host::RefOf(&board.At(3, 2))};
     custom::CustomSpreadPieceNearbyAbility ability(1, 3, host::MakeRef<NormalPiece>(kGreen), passedByAbility,
                                                    3.0f);
-    const TileList candidates = ability.FindCandidates(controller, passedBySearch);
+    const TileList candidates = Owning(ability.FindCandidates(controller, passedBySearch));
     EXPECT_EQ(candidates.size(), 8u);
     for (const Tile* passed : {&board.At(0, 2), &board.At(1, 0), &board.At(2, 1), &board.At(3, 2)})
         EXPECT_EQ(std::ranges::count(candidates, passed, &host::Ref<Tile>::Get), 0);
