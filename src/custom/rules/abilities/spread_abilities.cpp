@@ -209,10 +209,9 @@ host::Task<> CustomSpreadPieceNearbyAbility::CreateSpreadEntities(IPlayGameContr
     pieceCount -= static_cast<int>(tiles.size());
     host::LogVerbose(kLog, "CreateSpreadEntities: {}: remain: {}", tiles.size(), pieceCount);
     if (!controller.View()) {
-        // Each destination lands at once, in order.
-        SpreadWave wave(createEntity, tiles);
-        while (!wave.Waiting().empty())
-            OnTileComplete(controller, *wave.Waiting().front(), wave);
+        // Each destination lands at once, in order: nothing flies, so no placeholder holds it.
+        for (const auto& tile : tiles)
+            OnTileComplete(controller, *tile);
         return host::Task<>::Done();
     }
     // The wave takes its copy of the destinations before the list is handed on.
@@ -242,7 +241,13 @@ host::Task<> CustomSpreadPieceNearbyAbility::SpreadAsync(IPlayGameController& co
 void CustomSpreadPieceNearbyAbility::OnTileComplete(IPlayGameController& controller, Tile& tile,
                                                     SpreadWave& wave) {
     host::Ref<Tile> keep = host::RefOf(&tile);
-    if (!wave.Land(tile)) return;
+    if (wave.Land(tile)) OnTileComplete(controller, tile);
+}
+
+void CustomSpreadPieceNearbyAbility::OnTileComplete(IPlayGameController& controller, Tile& tile) {
+    // The landing changes the tile, checked from here on (with a view the wave's release of the
+    // destination has checked it already).
+    tile.SetChecked(true);
     if (tile.HasLayer(Layer::COVER)) tile.DestroyEntityForce(Layer::COVER, false, false);
     host::Ref<Entity> copy = createEntity->Clone();
     copy->OnCreateInGame(controller);

@@ -6,8 +6,8 @@
 // A throw goes out in waves, one every 0.1 s, while the mission still wants more than the board
 // holds, until all are thrown or the time-out passes. While a copy flies its destination holds the
 // thrown object itself as a placeholder, locked (a piece) or drop-locked (anything else), so the
-// next wave does not pick it again. Without a view each wave lands as it is thrown, and a throw
-// that its first wave completes ends at once, without the pause after it.
+// next wave does not pick it again. Without a view each wave lands as it is thrown, with no
+// placeholder, and a throw that its first wave completes ends at once, without the pause after it.
 
 #include <cstddef>
 #include <map>
@@ -51,8 +51,11 @@ class CustomSpreadPieceNearbyAbility final : public kestrova::AbstractSpreadEnti
     // A wave shown by the view: the throw's preparation, then the flight.
     host::Task<> ShowWave(kestrova::IPlayGameController& controller, kestrova::TileList targets,
                           kestrova::TileList tiles, host::Ref<SpreadWave> wave);
-    using AbstractSpreadEntityAbility::OnTileComplete;
+    // A destination of the wave lands, once.
     void OnTileComplete(kestrova::IPlayGameController& controller, kestrova::Tile& tile, SpreadWave& wave);
+    // The copy lands: a cover on the destination goes first, and whatever lay on the copy's layer
+    // goes without counting for any mission.
+    void OnTileComplete(kestrova::IPlayGameController& controller, kestrova::Tile& tile) override;
 
     int displayType;
     host::Ref<kestrova::Mission> targetMission;  // found at the first run
