@@ -75,16 +75,16 @@ class PlaceSet {
         heldWords_ = 0;
     }
     // Walks the places in board order and takes off those where `keeps(place)` answers false, a
-    // word at a time. `keeps` must leave the set alone.
+    // word at a time. `keeps` must leave the set alone. Most walks keep few of the places.
     template <class Keeps>
     void KeepWhere(Keeps&& keeps) {
         if (heldWords_ == 0) return;
         std::uint32_t held = 0;
         for (std::size_t at = 0; at < words_.size(); ++at) {
-            std::uint64_t kept = words_[at];
-            for (std::uint64_t bits = kept; bits != 0; bits &= bits - 1)
-                if (!keeps(static_cast<std::uint32_t>(at * kWordBits + std::countr_zero(bits))))
-                    kept &= ~(bits & (~bits + 1));
+            std::uint64_t kept = 0;
+            for (std::uint64_t bits = words_[at]; bits != 0; bits &= bits - 1)
+                if (keeps(static_cast<std::uint32_t>(at * kWordBits + std::countr_zero(bits)))) [[unlikely]]
+                    kept |= bits & (~bits + 1);
             words_[at] = kept;
             held += kept != 0;
         }
