@@ -18,6 +18,11 @@ pkg_check_modules(GF_GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(GF_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(GF_HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(GF_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+if(GF_WHOLE_PROGRAM_VTABLES)
+  # The devirtualising links read the HTTP library's header through one that keeps its classes out
+  # of the devirtualisation (cmake/visible/httplib.h).
+  target_include_directories(PkgConfig::GF_HTTPLIB SYSTEM BEFORE INTERFACE ${PROJECT_SOURCE_DIR}/cmake/visible)
+endif()
 pkg_check_modules(GF_RSVG REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)
 pkg_check_modules(GF_FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)  # music, at build time only
 # Desktop notices; without it the game posts none.

@@ -20,6 +20,23 @@ if(GF_SANITIZE)
   target_compile_definitions(gf_options INTERFACE GF_SANITIZE=1)
 endif()
 
+# Whole-program devirtualisation in the release links. ThinLTO sees every class of the program at
+# its link, so a virtual call on a class that the program implements once (most of the engine's
+# interfaces: one board controller, one state of each kind) becomes a direct call that can inline.
+# The standard library's classes stay out of it, since the standard library makes streams and
+# exceptions of its own outside the link; so do the HTTP library's (cmake/visible/httplib.h). The
+# other shared libraries we use have no classes whose calls the program makes.
+option(GF_WHOLE_PROGRAM_VTABLES "Devirtualise calls across each release link (needs ThinLTO)" OFF)
+if(GF_WHOLE_PROGRAM_VTABLES)
+  if(NOT CMAKE_INTERPROCEDURAL_OPTIMIZATION)
+    message(FATAL_ERROR "GF_WHOLE_PROGRAM_VTABLES needs CMAKE_INTERPROCEDURAL_OPTIMIZATION (ThinLTO)")
+  endif()
+  # Every file of a program records its classes for the link: a class compiled without the record
+  # would be taken for one that does not exist.
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fwhole-program-vtables;SHELL:-Xclang -flto-visibility-public-std>")
+  add_link_options(-fwhole-program-vtables LINKER:--lto-whole-program-visibility)
+endif()
+
 set(GF_LAYERS "" CACHE INTERNAL "libraries in layer order")
 
 # gf_library(NAME DIR dir [EXCLUDE regex] [DEPS ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PCH header...])
