@@ -23,9 +23,11 @@ endif()
 # Whole-program devirtualisation in the release links. ThinLTO sees every class of the program at
 # its link, so a virtual call on a class that the program implements once (most of the engine's
 # interfaces: one board controller, one state of each kind) becomes a direct call that can inline.
-# The standard library's classes stay out of it, since the standard library makes streams and
-# exceptions of its own outside the link; so do the HTTP library's (cmake/visible/httplib.h). The
-# other shared libraries we use have no classes whose calls the program makes.
+# A class that a shared library implements too must stay out of it: the standard library's, whose
+# streams and exceptions it makes outside the link, the HTTP library's (cmake/visible/httplib.h) and
+# the formatting library's, whose buffers our code writes to when it formats for the library; no
+# call is turned into one of the formatting library's own functions. The other shared libraries
+# we use are C, or have no classes whose virtual calls the program makes.
 option(GF_WHOLE_PROGRAM_VTABLES "Devirtualise calls across each release link (needs ThinLTO)" OFF)
 if(GF_WHOLE_PROGRAM_VTABLES)
   if(NOT CMAKE_INTERPROCEDURAL_OPTIMIZATION)
@@ -34,7 +36,8 @@ if(GF_WHOLE_PROGRAM_VTABLES)
   # Every file of a program records its classes for the link: a class compiled without the record
   # would be taken for one that does not exist.
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fwhole-program-vtables;SHELL:-Xclang -flto-visibility-public-std>")
-  add_link_options(-fwhole-program-vtables LINKER:--lto-whole-program-visibility)
+  add_link_options(-fwhole-program-vtables LINKER:--lto-whole-program-visibility
+    "LINKER:-mllvm,-wholeprogramdevirt-skip=_ZN3fmt*" "LINKER:-mllvm,-wholeprogramdevirt-skip=_ZNK3fmt*")
 endif()
 
 set(GF_LAYERS "" CACHE INTERNAL "libraries in layer order")

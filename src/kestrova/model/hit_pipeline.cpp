@@ -768,8 +768,8 @@ host::Task<bool> TrueAfter(host::Task<> told) {
 host::Task<bool> RemoveDestroyed(Tile& tile, IPlayGameController& controller, Entity& entity, HitType hitType,
                                  bool ignoreEffect) {
     if (!tile.RemoveEntity(&entity)) {
-        // An entity that its own ability destroyed (a rainbow piece's, a mystery piece's) was told
-        // of then: only one that left its tile some other way is warned of.
+        // An entity already destroyed (as a rainbow piece's or a mystery piece's own ability
+        // destroys it) was told of then: only one that left its tile undestroyed is warned of.
         if (entity.GetMatchState() != MatchState::DESTROYED) WarnNotRemoved(tile, controller, entity);
         return host::Task<bool>::FromResult(false);
     }
